@@ -1,0 +1,34 @@
+// File-system services: existence tests, folder listings, deleting files and
+// folder trees, the current folder and drive types. Only ChangeFolder shows
+// a message; everything else reports by its result.
+#pragma once
+
+#include "framework/collections.h"
+
+// TRUE when something of that name exists (a folder, when foldersOnly).
+// Double quotes are ignored, a root answers through its volume, and a
+// wildcard pattern is answered by its first match.
+BOOL PathExists(CString path, BOOL foldersOnly);
+// TRUE for an existing folder, or a root whose volume can be queried.
+BOOL IsExistingFolder(CString folder);
+// TRUE when the volume information of the root of path can be read; the
+// system's "insert a disk" error box is suppressed meanwhile.
+BOOL IsVolumeAvailable(CString path);
+// GetDriveType of the root of path (the current folder's drive for "").
+UINT GetPathDriveType(CString path);
+
+// Clear names and fill it with the entries matching pattern that are not
+// folders (FindFiles) or that are folders other than "." and ".."
+// (FindSubfolders). Return the first name appended, or "".
+CString FindFiles(LPCSTR pattern, CStringList* names);
+CString FindSubfolders(LPCSTR pattern, CStringList* names);
+
+// DeleteFile on path, nothing else: attributes are never changed.
+BOOL DeleteOneFile(CString path);
+// Removes the folder's files, its subfolders and the folder itself. Stops
+// at the first subfolder that cannot be removed; never makes a file
+// writable; never follows a junction or symbolic link.
+BOOL RemoveFolderTree(LPCSTR folder);
+// Makes folder (trailing backslash ignored) the current folder; on failure
+// shows "Error: Unable to change to folder:" with the folder.
+BOOL ChangeFolder(LPCSTR folder);

@@ -1,0 +1,52 @@
+// Building and taking apart file and folder names. Folder names come in two
+// forms, with one trailing backslash or bare; the bare form of a drive root
+// is still "C:\". Searches step over double-byte characters whole.
+#pragma once
+
+#include "framework/cstring.h"
+
+// Sizes of the part buffers that SplitPath fills, terminator included.
+const int kDriveChars = 3;
+const int kPartChars = 256;
+
+// s with one "\" appended, unless s is empty or already ends in "\".
+CString AddBackslash(CString s);
+// s without its last character when that is "\" and s is longer than three
+// characters (so "C:\" stays a root); only one backslash goes.
+CString StripBackslash(CString s);
+
+// The text after the first occurrence of after (an empty after is found at
+// the start), up to the first occurrence of before in that rest; "" when
+// after does not occur.
+CString ExtractBetween(CString text, CString after, LPCSTR before);
+// ExtractBetween on text from index start on; "" for a start outside text.
+CString ExtractBetweenFrom(CString text, CString after, LPCSTR before, int start);
+// text with every occurrence of find replaced by with, left to right,
+// without rescanning inserted text. An empty find changes nothing.
+CString ReplaceAll(CString find, CString with, CString text);
+// A display form of path of about maxLen characters: leading folders are
+// replaced by " ...".
+CString ShortenPathForDisplay(CString path, int maxLen);
+
+// The current folder, bare form except for a root ("C:\"); "" on failure.
+CString GetCurrentFolder();
+// The Windows SYSTEM folder, bare form; "" on failure.
+CString GetSystemFolder();
+// The running executable's folder, with or without trailing backslash.
+CString GetExeFolder(BOOL withBackslash);
+
+// Fills drive (kDriveChars), folder, name and ext (kPartChars each) from path,
+// or from MakeAbsolutePath(path) when resolveRelative is TRUE. Parts that do
+// not fit are cut.
+void SplitPath(LPCSTR path, char* drive, char* folder, char* name, char* ext, BOOL resolveRelative);
+// path joined to the current folder when it has neither drive nor UNC form.
+CString MakeAbsolutePath(CString path);
+// Drive and folder of path (resolved against the current folder), with or
+// without trailing backslash; "" for a null path.
+CString GetPathFolder(LPCSTR path, BOOL withBackslash);
+// The name part of path, with or without its extension; "" for a null path.
+CString GetPathFileName(LPCSTR path, BOOL withExtension);
+// "C:" (upper case) for a drive path, "\\server\share" for a UNC path.
+CString GetPathRoot(CString path, BOOL resolveRelative);
+// The share name of a UNC path; "" for any other path.
+CString GetUncShareName(LPCSTR path);

@@ -1,0 +1,25 @@
+// Readers of the registry information file (an INI file read through the
+// platform's private-profile reader) and the value-name list splitter.
+#pragma once
+
+#include "framework/collections.h"
+
+// Stands for a missing key, an empty value and a value "<EMPTY>" in any case.
+extern const char kIniEmpty[];          // "<EMPTY>"
+// The file's name; it lies beside the executable.
+extern const char kRegInfoFileName[];   // "dizore.prg"
+
+// The value of key in section, or kIniEmpty. With checkFile, a missing file
+// shows "Error: File not found" with the path (in silent runs too).
+CString ReadIniValue(LPCSTR section, LPCSTR key, LPCSTR filePath, BOOL checkFile);
+// Appends the key names of section, in file order, behind what names holds.
+// FALSE, with names untouched, for a missing file or section, a section
+// without keys, or a first key named "<EMPTY>".
+BOOL ReadIniKeyNames(CStringList* names, LPCSTR section, LPCSTR filePath);
+// Appends one new CIniEntry per key of section (the list's owner deletes
+// them); the same FALSE cases as ReadIniKeyNames.
+BOOL ReadIniEntries(CObList* entries, LPCSTR section, LPCSTR filePath);
+// Takes the first item off a value-name list: the text before the first
+// quote-semicolon-quote; buffer keeps the rest. Without a separator the
+// whole text is returned and buffer is left as it was.
+CString PopListItem(LPSTR buffer);

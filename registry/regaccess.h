@@ -1,0 +1,33 @@
+// Registry keys named as text: a root name, a backslash and the subkey path.
+// Operations that take a root handle take the subkey path alone. Every
+// handle opened here is closed before the call returns.
+#pragma once
+
+#include "framework/cstring.h"
+
+// Opens subKey below hRoot with the platform's default access. A null root
+// gives TRUE with *phKey null. Access denied shows "ERROR: Unable to open key
+// due to insufficient user access rights." and gives FALSE.
+BOOL OpenRegKey(LPCSTR subKey, HKEY* phKey, HKEY hRoot);
+// Closes hKey; a null handle is ignored.
+void CloseRegKey(HKEY hKey);
+// The text of value valueName ("" for the default value): REG_SZ,
+// REG_EXPAND_SZ (unexpanded) and the first string of REG_MULTI_SZ; "" for
+// every other type and for a missing key or value.
+CString ReadRegValue(CString subKey, CString valueName, HKEY hRoot);
+// Deletes subKey below hParent with its whole subtree, depth first; stops at
+// the first failure and returns its Win32 code (ERROR_SUCCESS when gone). An
+// empty subKey is refused with ERROR_BAD_PATHNAME: it would name hParent.
+LONG DeleteRegTree(LPCSTR subKey, HKEY hParent);
+// Deletes one value ("" for the default value) of subKey below hRoot.
+BOOL DeleteRegValue(CString subKey, CString valueName, HKEY hRoot);
+// The predefined root for one of the six root names (any letter case), or
+// NULL.
+HKEY RootKeyFromName(CString name);
+// The first component of a key path (one leading backslash ignored).
+CString KeyPathRoot(CString keyPath);
+// The rest of keyPath after component, without one leading backslash; ""
+// when component does not occur or is the whole path.
+CString KeyPathAfter(CString keyPath, CString component);
+// text without one leading backslash.
+CString StripLeadingBackslash(CString text);

@@ -1,0 +1,39 @@
+// Resource identifiers shared by the resource script and the code.
+#pragma once
+
+// Strings
+#define IDS_APP_TITLE            57344
+#define IDS_REGINFO_NOT_FOUND    791
+#define IDS_SYS_TITLE            291
+#define IDS_SYS_REMOVED_1        292
+#define IDS_SYS_REMOVED_2        293
+#define IDS_SYS_PARTIAL_1        294
+#define IDS_SYS_PARTIAL_2        295
+#define IDS_SYS_NOT_FOUND        296
+#define IDS_SYS_NOT_LOCAL_1      298
+#define IDS_SYS_NOT_LOCAL_2      299
+#define IDS_NO_FILES_REMOVED     300
+#define IDS_LOCAL_NOT_LOCAL      301
+#define IDS_LOCAL_REMOVED        302
+#define IDS_LOCAL_PARTIAL        303
+#define IDS_LOCAL_NOT_FOUND      304
+#define IDS_LOCAL_TITLE          305
+#define IDS_ENGINE_NO_PROGRESS   306
+#define IDS_LABEL_REMOVING       307
+#define IDS_LABEL_FROM           308
+#define IDS_LABEL_SEARCHING      309
+#define IDS_LABEL_FOLDER         310
+#define IDS_FILE_REMOVE_ERROR    311
+#define IDS_REMOVE_FAILED        312
+#define IDS_CONTINUE_REMOVING    313
+
+// Icon
+#define IDI_APP                  128
+
+// Progress dialog and its controls
+#define IDD_PROGRESS             114
+#define IDC_PROGRESS_TITLE       105
+#define IDC_PROGRESS_LABEL1      190
+#define IDC_PROGRESS_LABEL2      191
+#define IDC_PROGRESS_TEXT1       192
+#define IDC_PROGRESS_TEXT2       193

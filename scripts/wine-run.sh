@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs one Windows program of the build under Wine, in the test prefix that
+# scripts/test.sh made. It refuses any other prefix, so a test can never run
+# in (and change) a user's own Wine set-up.
+#
+# Wine may start its background processes (services, the desktop) from any
+# program and hands them that program's output; they live as long as the
+# prefix. The program's output therefore goes through a file, so that ctest
+# never waits on a pipe that one of them still holds.
+set -uo pipefail
+if [ -z "${WINEPREFIX:-}" ] || [ ! -f "$WINEPREFIX/.cleanup-test-prefix" ]; then
+    echo "wine-run.sh: no test prefix; run the tests with scripts/test.sh" >&2
+    exit 2
+fi
+out=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+wine "$@" >"$out" 2>&1 </dev/null
+rc=$?
+cat "$out"
+rm -f "$out"
+exit $rc

@@ -1,0 +1,100 @@
+// A test driver for the program's windows. It watches for top-level windows
+// captioned "Tarvik Velquor" (of one process, or of any), writes a record of
+// every message box (text, buttons, icon) and answers each from a script,
+// and records the texts of the progress dialog, pressing Cancel or its close
+// box at a chosen point.
+//
+// It runs on a thread of its own and reads other windows without sending
+// them messages (InternalGetWindowText), so a busy program never blocks it.
+#pragma once
+
+#include <windows.h>
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace uidriver {
+
+extern const char kCaption[];   // "Tarvik Velquor"
+
+// One message box as it was seen and answered.
+struct Box {
+    std::string text;
+    std::string buttons;   // "OK", "YesNo", "OKCancel", ... as found
+    std::string icon;      // "information", "exclamation", "question", "error", "none"
+    std::string answer;    // "yes", "no", "ok", "cancel"
+};
+
+// One state of the progress dialog's texts.
+struct ProgressTexts {
+    std::string title, label1, text1, label2, text2;
+    bool operator==(const ProgressTexts& o) const
+    {
+        return title == o.title && label1 == o.label1 && text1 == o.text1 && label2 == o.label2 &&
+               text2 == o.text2;
+    }
+};
+
+class Driver {
+public:
+    // processId 0: windows of any process.
+    explicit Driver(DWORD processId = 0);
+    ~Driver();
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+
+    // Answers for the boxes to come, in order: "yes", "no", "ok". When the
+    // script runs out, an OK box gets "ok" and a Yes/No box "no".
+    void Script(const std::vector<std::string>& answers);
+    // Presses Cancel (or, with closeBox, the caption's close box) once, as
+    // soon as the progress dialog's first value line contains text; "" means
+    // as soon as the dialog is seen.
+    void CancelWhen(const std::string& text, bool closeBox = false);
+
+    void Start();
+    void Stop();
+    // Watch only this process from now on.
+    void SetProcess(DWORD processId);
+
+    std::vector<Box> Boxes() const;
+    std::vector<ProgressTexts> Progress() const;
+    // Whether a progress dialog was seen at all, and whether it was ever
+    // hidden while it still existed.
+    bool SawProgressDialog() const;
+    bool SawProgressHidden() const;
+    // Everything as text, one line per event, for a transcript file.
+    std::string Transcript() const;
+
+private:
+    void Loop();
+    void Poll();
+    void HandleBox(HWND box);
+    void HandleProgress(HWND dialog);
+    std::string NextAnswer(bool yesNo);
+
+    DWORD m_processId;
+    std::thread m_thread;
+    HANDLE m_stop;
+    mutable std::mutex m_mutex;
+    std::deque<std::string> m_script;
+    std::string m_cancelText;
+    bool m_cancelArmed = false;
+    bool m_cancelByClose = false;
+    std::vector<Box> m_boxes;
+    std::vector<ProgressTexts> m_progress;
+    std::vector<std::string> m_events;
+    std::vector<HWND> m_answered;
+    bool m_sawProgress = false;
+    bool m_sawHidden = false;
+};
+
+// Starts commandLine (the program and its arguments) in folder currentDir
+// (NULL: the driver's own), lets driver watch it, waits up to timeoutMs and
+// returns its exit code; -1 when it could not start, -2 when it had to be
+// killed for taking too long.
+int RunWithDriver(Driver& driver, const std::string& commandLine, const char* currentDir, DWORD timeoutMs);
+
+} // namespace uidriver

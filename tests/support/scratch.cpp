@@ -1,0 +1,256 @@
+#include "support/scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const char kTestRoot[] = "C:\\cleanup-tests";
+const char kTestKeyRoot[] = "Software\\CleanupTests";
+
+std::string UniqueName()
+{
+    static LONG counter = 0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%lu-%ld-%lu", GetCurrentProcessId(), InterlockedIncrement(&counter),
+                  GetTickCount());
+    return buf;
+}
+
+void RemoveTreeRecursive(const std::string& path)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((path + "\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = fd.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            std::string full = path + "\\" + name;
+            SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                RemoveTreeRecursive(full);
+            else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveDirectoryA(full.c_str());
+            else
+                DeleteFileA(full.c_str());
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryA(path.c_str());
+}
+
+class Key {
+public:
+    explicit Key(HKEY root, const std::string& subKey, bool create)
+    {
+        LONG rc = create ? RegCreateKeyExA(root, subKey.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &m_h, NULL)
+                         : RegOpenKeyExA(root, subKey.c_str(), 0, KEY_READ, &m_h);
+        if (rc != ERROR_SUCCESS)
+            m_h = NULL;
+        if (create && !m_h)
+            ADD_FAILURE() << "cannot create key " << subKey << " (" << rc << ")";
+    }
+    ~Key() { if (m_h) RegCloseKey(m_h); }
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+    HKEY get() const { return m_h; }
+
+private:
+    HKEY m_h = NULL;
+};
+
+void SetRegData(HKEY root, const std::string& subKey, const std::string& name, DWORD type, const BYTE* data,
+                DWORD cb)
+{
+    Key key(root, subKey, true);
+    if (!key.get())
+        return;
+    LONG rc = RegSetValueExA(key.get(), name.empty() ? NULL : name.c_str(), 0, type, data, cb);
+    if (rc != ERROR_SUCCESS)
+        ADD_FAILURE() << "cannot set value " << name << " of " << subKey << " (" << rc << ")";
+}
+
+} // namespace
+
+TempFolder::TempFolder() : m_path(std::string(kTestRoot) + "\\" + UniqueName())
+{
+    MakeFolders(m_path);
+}
+
+TempFolder::~TempFolder()
+{
+    RemoveTree(m_path);
+}
+
+ScratchKey::ScratchKey() : m_subKey(std::string(kTestKeyRoot) + "\\" + UniqueName())
+{
+    CreateRegKey(HKEY_CURRENT_USER, m_subKey);
+}
+
+ScratchKey::~ScratchKey()
+{
+    DeleteRegKeyTree(HKEY_CURRENT_USER, m_subKey);
+}
+
+void WriteTextFile(const std::string& path, const std::string& text)
+{
+    size_t slash = path.rfind('\\');
+    if (slash != std::string::npos)
+        MakeFolders(path.substr(0, slash));
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE) {
+        ADD_FAILURE() << "cannot write " << path << " (" << GetLastError() << ")";
+        return;
+    }
+    DWORD written = 0;
+    WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, NULL);
+    CloseHandle(h);
+}
+
+std::string ReadTextFile(const std::string& path)
+{
+    std::string text;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                           OPEN_EXISTING, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return text;
+    char buf[4096];
+    DWORD got = 0;
+    while (ReadFile(h, buf, sizeof buf, &got, NULL) && got > 0)
+        text.append(buf, got);
+    CloseHandle(h);
+    return text;
+}
+
+bool FileExists(const std::string& path)
+{
+    DWORD attr = GetFileAttributesA(path.c_str());
+    return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FolderExists(const std::string& path)
+{
+    DWORD attr = GetFileAttributesA(path.c_str());
+    return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void MakeFolders(const std::string& path)
+{
+    for (size_t i = 3; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '\\')
+            CreateDirectoryA(path.substr(0, i).c_str(), NULL);
+    }
+}
+
+void RemoveTree(const std::string& path)
+{
+    RemoveTreeRecursive(path);
+}
+
+void SetRegString(HKEY root, const std::string& subKey, const std::string& name, const std::string& value,
+                  DWORD type)
+{
+    SetRegData(root, subKey, name, type, reinterpret_cast<const BYTE*>(value.c_str()),
+               static_cast<DWORD>(value.size() + 1));
+}
+
+void SetRegDword(HKEY root, const std::string& subKey, const std::string& name, DWORD value)
+{
+    SetRegData(root, subKey, name, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+}
+
+void SetRegBinary(HKEY root, const std::string& subKey, const std::string& name, const std::vector<BYTE>& data)
+{
+    SetRegData(root, subKey, name, REG_BINARY, data.data(), static_cast<DWORD>(data.size()));
+}
+
+void SetRegMultiString(HKEY root, const std::string& subKey, const std::string& name,
+                       const std::vector<std::string>& strings)
+{
+    std::string data;
+    for (const std::string& s : strings) {
+        data += s;
+        data += '\0';
+    }
+    data += '\0';
+    SetRegData(root, subKey, name, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data.data()),
+               static_cast<DWORD>(data.size()));
+}
+
+void CreateRegKey(HKEY root, const std::string& subKey)
+{
+    Key key(root, subKey, true);
+}
+
+bool RegKeyExists(HKEY root, const std::string& subKey)
+{
+    Key key(root, subKey, false);
+    return key.get() != NULL;
+}
+
+bool RegValueExists(HKEY root, const std::string& subKey, const std::string& name)
+{
+    Key key(root, subKey, false);
+    return key.get() && RegQueryValueExA(key.get(), name.empty() ? NULL : name.c_str(), NULL, NULL, NULL, NULL) ==
+                            ERROR_SUCCESS;
+}
+
+std::string GetRegString(HKEY root, const std::string& subKey, const std::string& name)
+{
+    Key key(root, subKey, false);
+    if (!key.get())
+        return "";
+    char buf[4096] = {0};
+    DWORD cb = sizeof buf - 1;
+    DWORD type = 0;
+    if (RegQueryValueExA(key.get(), name.empty() ? NULL : name.c_str(), NULL, &type, reinterpret_cast<BYTE*>(buf),
+                         &cb) != ERROR_SUCCESS)
+        return "";
+    return buf;
+}
+
+void DeleteRegKeyTree(HKEY root, const std::string& subKey)
+{
+    HKEY h = NULL;
+    if (RegOpenKeyExA(root, subKey.c_str(), 0, KEY_ALL_ACCESS, &h) != ERROR_SUCCESS)
+        return;
+    char name[256];
+    for (;;) {
+        DWORD cch = sizeof name;
+        if (RegEnumKeyExA(h, 0, name, &cch, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
+            break;
+        std::string child = subKey + "\\" + name;
+        DeleteRegKeyTree(root, child);
+        if (RegKeyExists(root, child))
+            break;
+    }
+    RegCloseKey(h);
+    RegDeleteKeyA(root, subKey.c_str());
+}
+
+std::string WindowsPathFromEnv(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    if (!value)
+        return "";
+    std::string path = value;
+    if (path.empty() || path[0] != '/')
+        return path;
+    // Wine's own conversion, so the path matches whatever drive maps the host folder.
+    typedef LPWSTR(CDECL * DosNameFn)(LPCSTR);
+    DosNameFn toDos = reinterpret_cast<DosNameFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
+    if (!toDos)
+        return path;
+    LPWSTR wide = toDos(path.c_str());
+    if (!wide)
+        return path;
+    char buf[MAX_PATH * 2] = {0};
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, buf, sizeof buf - 1, NULL, NULL);
+    HeapFree(GetProcessHeap(), 0, wide);
+    return buf;
+}

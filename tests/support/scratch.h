@@ -1,0 +1,75 @@
+// Scratch folders, files and registry keys for tests. They are made and
+// removed with plain Win32 calls, never with the code under test, so a
+// fault in that code cannot hide itself.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// A new empty folder under C:\cleanup-tests, removed with all its content
+// (read-only files included) when the object goes.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // The folder, without trailing backslash.
+    const std::string& Path() const { return m_path; }
+    // Path() + "\" + relative.
+    std::string operator/(const std::string& relative) const { return m_path + "\\" + relative; }
+
+private:
+    std::string m_path;
+};
+
+// A new key HKEY_CURRENT_USER\Software\CleanupTests\<unique>, deleted with its
+// subtree when the object goes.
+class ScratchKey {
+public:
+    ScratchKey();
+    ~ScratchKey();
+    ScratchKey(const ScratchKey&) = delete;
+    ScratchKey& operator=(const ScratchKey&) = delete;
+
+    // The subkey path below HKEY_CURRENT_USER.
+    const std::string& SubKey() const { return m_subKey; }
+    // "HKEY_CURRENT_USER\" + SubKey().
+    std::string FullPath() const { return "HKEY_CURRENT_USER\\" + m_subKey; }
+
+private:
+    std::string m_subKey;
+};
+
+// Writes text to path, making the folders on the way.
+void WriteTextFile(const std::string& path, const std::string& text);
+std::string ReadTextFile(const std::string& path);
+bool FileExists(const std::string& path);    // a file, not a folder
+bool FolderExists(const std::string& path);
+void MakeFolders(const std::string& path);   // every missing folder on the way
+// Removes a folder tree with plain Win32 calls, clearing read-only bits.
+void RemoveTree(const std::string& path);
+
+// Registry helpers (root given as handle, subkey path as text). Set* creates
+// the key as needed; the Get/Has functions never create anything.
+void SetRegString(HKEY root, const std::string& subKey, const std::string& name, const std::string& value,
+                  DWORD type = REG_SZ);
+void SetRegDword(HKEY root, const std::string& subKey, const std::string& name, DWORD value);
+void SetRegBinary(HKEY root, const std::string& subKey, const std::string& name, const std::vector<BYTE>& data);
+// A REG_MULTI_SZ value from its strings.
+void SetRegMultiString(HKEY root, const std::string& subKey, const std::string& name,
+                       const std::vector<std::string>& strings);
+void CreateRegKey(HKEY root, const std::string& subKey);
+bool RegKeyExists(HKEY root, const std::string& subKey);
+bool RegValueExists(HKEY root, const std::string& subKey, const std::string& name);
+// The data of a string value, or "" when absent.
+std::string GetRegString(HKEY root, const std::string& subKey, const std::string& name);
+// Deletes a key with its subtree (test clean-up).
+void DeleteRegKeyTree(HKEY root, const std::string& subKey);
+
+// The Windows form of a path handed to a test through the environment: a
+// host path (/x/y) is turned into the drive path Wine shows it under.
+std::string WindowsPathFromEnv(const char* variable);
