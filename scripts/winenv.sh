@@ -4,7 +4,7 @@
 #
 #   winenv_start DIR [own-display]
 #
-# The prefix is 32-bit, has no Mono, Gecko or desktop integration (nothing
+# The prefix is 32-bit, has the extra drives described below, has no Mono, Gecko or desktop integration (nothing
 # waits for input and nothing is written outside DIR), maps the host's root
 # file system only through the drive T: set by winenv_map_drive, and has no
 # window manager wait when a window closes.
@@ -34,6 +34,15 @@ winenv_start() {
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     # A crashing test must fail, not wait in the crash dialog.
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    # Drives of every type for the tests: N: network, R: CD-ROM, F: floppy,
+    # M: RAM disk, each a folder of its own; Q: stays unmapped.
+    local letter type letter_type
+    for letter_type in n:network r:cdrom f:floppy m:ramdisk; do
+        letter=${letter_type%%:*} type=${letter_type#*:}
+        mkdir -p "$dir/drives/$letter"
+        ln -sfn "$dir/drives/$letter" "$WINEPREFIX/dosdevices/$letter:"
+        wine reg add 'HKLM\Software\Wine\Drives' /v "$letter:" /d "$type" /f >/dev/null 2>&1
+    done
     wineserver -w
     # Keep one wineserver for the whole run: each program then starts faster.
     wineserver -p
