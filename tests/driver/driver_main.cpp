@@ -1,1 +1,105 @@
-int main() { return 0; }
+// uidriver: runs a program and answers its windows, for demonstrations and
+// scripted runs.
+//
+//   uidriver [--answers yes,no,ok,...] [--cancel-when TEXT] [--close-box]
+//            [--transcript FILE] [--timeout SECONDS] -- PROGRAM [ARGS...]
+//
+// Prints the transcript of every box and progress text, writes it to FILE
+// when asked, and exits with the program's exit code (-1: could not start
+// it, -2: killed after the time-out).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/uidriver.h"
+
+namespace {
+
+std::vector<std::string> SplitCommas(const std::string& text)
+{
+    std::vector<std::string> items;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos)
+            comma = text.size();
+        if (comma > start)
+            items.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return items;
+}
+
+std::string Quote(const std::string& arg)
+{
+    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos)
+        return arg;
+    std::string quoted = "\"";
+    for (char c : arg) {
+        if (c == '"')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: uidriver [--answers a,b,...] [--cancel-when TEXT] [--close-box] "
+                         "[--transcript FILE] [--timeout SECONDS] -- PROGRAM [ARGS...]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    uidriver::Driver driver;
+    std::string transcriptFile, cancelText;
+    bool cancel = false, closeBox = false;
+    DWORD timeoutMs = 120000;
+    int i = 1;
+    for (; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--") {
+            ++i;
+            break;
+        }
+        if (i + 1 >= argc && arg != "--close-box")
+            return Usage();
+        if (arg == "--answers")
+            driver.Script(SplitCommas(argv[++i]));
+        else if (arg == "--cancel-when")
+            cancel = true, cancelText = argv[++i];
+        else if (arg == "--close-box")
+            closeBox = true;
+        else if (arg == "--transcript")
+            transcriptFile = argv[++i];
+        else if (arg == "--timeout")
+            timeoutMs = static_cast<DWORD>(std::atoi(argv[++i])) * 1000;
+        else
+            return Usage();
+    }
+    if (i >= argc)
+        return Usage();
+    if (cancel)
+        driver.CancelWhen(cancelText, closeBox);
+
+    std::string commandLine;
+    for (; i < argc; ++i)
+        commandLine += (commandLine.empty() ? "" : " ") + Quote(argv[i]);
+
+    int exitCode = uidriver::RunWithDriver(driver, commandLine, NULL, timeoutMs);
+    std::string transcript = driver.Transcript();
+    std::fputs(transcript.c_str(), stdout);
+    if (!transcriptFile.empty()) {
+        if (FILE* f = std::fopen(transcriptFile.c_str(), "w")) {
+            std::fputs(transcript.c_str(), f);
+            std::fclose(f);
+        }
+    }
+    std::printf("exit code %d\n", exitCode);
+    return exitCode;
+}

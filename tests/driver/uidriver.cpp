@@ -1,0 +1,428 @@
+#include "driver/uidriver.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace uidriver {
+
+const char kCaption[] = "Tarvik Velquor";
+
+namespace {
+
+const DWORD kPollMs = 2;
+const int kBoxTextId = 0xFFFF;
+const int kProgressTitleId = 105;
+const int kProgressLabel1Id = 190;
+const int kProgressLabel2Id = 191;
+const int kProgressText1Id = 192;
+const int kProgressText2Id = 193;
+
+// Window text read from the window manager's copy: no message is sent, so a
+// program that is busy (or blocked in a modal loop) never holds us up.
+std::string TextOf(HWND hwnd)
+{
+    if (!hwnd)
+        return "";
+    WCHAR wide[4096];
+    int cch = InternalGetWindowText(hwnd, wide, 4096);
+    if (cch <= 0)
+        return "";
+    char narrow[8192];
+    int cb = WideCharToMultiByte(CP_ACP, 0, wide, cch, narrow, sizeof narrow, NULL, NULL);
+    return std::string(narrow, cb > 0 ? static_cast<size_t>(cb) : 0);
+}
+
+std::string ClassOf(HWND hwnd)
+{
+    char name[64] = {0};
+    GetClassNameA(hwnd, name, sizeof name);
+    return name;
+}
+
+bool HasVisibleChild(HWND parent, int id)
+{
+    HWND child = GetDlgItem(parent, id);
+    return child && IsWindowVisible(child);
+}
+
+std::string ButtonsOf(HWND box)
+{
+    static const struct { int id; const char* name; } kButtons[] = {
+        {IDOK, "OK"}, {IDYES, "Yes"}, {IDNO, "No"}, {IDCANCEL, "Cancel"},
+        {IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"},
+    };
+    std::string buttons;
+    for (const auto& b : kButtons) {
+        if (HasVisibleChild(box, b.id))
+            buttons += b.name;
+    }
+    return buttons;
+}
+
+// The static control of a message box that shows its icon, if any.
+HWND IconControlOf(HWND box)
+{
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassOf(child) == "Static" && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+            IsWindowVisible(child))
+            return child;
+    }
+    return NULL;
+}
+
+// Pixels of a rectangle of the screen, as 0x00RRGGBB values.
+std::vector<DWORD> CaptureScreen(const RECT& rc)
+{
+    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    std::vector<DWORD> pixels;
+    if (cx <= 0 || cy <= 0)
+        return pixels;
+    HDC screen = GetDC(NULL);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = cx;
+    bi.bmiHeader.biHeight = -cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = NULL;
+    HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    if (dib && bits) {
+        HGDIOBJ old = SelectObject(mem, dib);
+        BitBlt(mem, 0, 0, cx, cy, screen, rc.left, rc.top, SRCCOPY);
+        GdiFlush();
+        const DWORD* p = static_cast<const DWORD*>(bits);
+        pixels.assign(p, p + cx * cy);
+        SelectObject(mem, old);
+    }
+    if (dib)
+        DeleteObject(dib);
+    DeleteDC(mem);
+    ReleaseDC(NULL, screen);
+    for (DWORD& px : pixels)
+        px &= 0x00FFFFFF;
+    return pixels;
+}
+
+// One standard icon drawn over a plain background, as CaptureScreen gives pixels.
+std::vector<DWORD> RenderIcon(LPCSTR iconId, int cx, int cy, DWORD background)
+{
+    std::vector<DWORD> pixels;
+    HDC screen = GetDC(NULL);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = cx;
+    bi.bmiHeader.biHeight = -cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = NULL;
+    HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    if (dib && bits) {
+        HGDIOBJ old = SelectObject(mem, dib);
+        // DIB pixels are 0x00RRGGBB; a COLORREF is 0x00BBGGRR.
+        HBRUSH brush = CreateSolidBrush(RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF));
+        RECT all = {0, 0, cx, cy};
+        FillRect(mem, &all, brush);
+        DeleteObject(brush);
+        HICON icon = LoadIconA(NULL, iconId);
+        DrawIconEx(mem, 0, 0, icon, 0, 0, 0, NULL, DI_NORMAL);
+        GdiFlush();
+        const DWORD* p = static_cast<const DWORD*>(bits);
+        pixels.assign(p, p + cx * cy);
+        SelectObject(mem, old);
+    }
+    if (dib)
+        DeleteObject(dib);
+    DeleteDC(mem);
+    ReleaseDC(NULL, screen);
+    for (DWORD& px : pixels)
+        px &= 0x00FFFFFF;
+    return pixels;
+}
+
+// Which standard icon the box shows, told by comparing the pixels on screen
+// with each standard icon drawn the same way: icon handles of another
+// process cannot be compared directly.
+std::string IconOf(HWND box)
+{
+    HWND control = IconControlOf(box);
+    if (!control)
+        return "none";
+    static const struct { LPCSTR id; const char* name; } kIcons[] = {
+        {IDI_ASTERISK, "information"}, {IDI_EXCLAMATION, "exclamation"},
+        {IDI_QUESTION, "question"}, {IDI_HAND, "error"},
+    };
+    const int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
+    int plainSeen = 0;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        RECT rc;
+        GetWindowRect(control, &rc);
+        if (rc.right - rc.left < cx || rc.bottom - rc.top < cy)
+            return "none";   // a box without icon leaves the control too small for one
+        rc.right = rc.left + cx;
+        rc.bottom = rc.top + cy;
+        std::vector<DWORD> shown = CaptureScreen(rc);
+        if (!shown.empty()) {
+            const DWORD background = shown[0];
+            for (const auto& icon : kIcons) {
+                std::vector<DWORD> drawn = RenderIcon(icon.id, cx, cy, background);
+                if (drawn == shown)
+                    return icon.name;
+            }
+            // An icon control left empty stays one plain colour.
+            if (std::all_of(shown.begin(), shown.end(), [&](DWORD px) { return px == background; }) &&
+                ++plainSeen >= 5)
+                return "none";
+        }
+        Sleep(10);   // not painted yet
+    }
+    return "unknown";
+}
+
+std::string Escape(const std::string& s)
+{
+    std::string out;
+    for (char c : s) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+struct FindContext {
+    DWORD processId;
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM lParam)
+{
+    FindContext* ctx = reinterpret_cast<FindContext*>(lParam);
+    if (ClassOf(hwnd) != "#32770" || TextOf(hwnd) != kCaption)
+        return TRUE;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (ctx->processId == 0 || pid == ctx->processId)
+        ctx->windows.push_back(hwnd);
+    return TRUE;
+}
+
+} // namespace
+
+Driver::Driver(DWORD processId) : m_processId(processId), m_stop(CreateEventA(NULL, TRUE, FALSE, NULL)) {}
+
+Driver::~Driver()
+{
+    Stop();
+    CloseHandle(m_stop);
+}
+
+void Driver::Script(const std::vector<std::string>& answers)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_script.assign(answers.begin(), answers.end());
+}
+
+void Driver::CancelWhen(const std::string& text, bool closeBox)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_cancelText = text;
+    m_cancelArmed = true;
+    m_cancelByClose = closeBox;
+}
+
+void Driver::SetProcess(DWORD processId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_processId = processId;
+}
+
+void Driver::Start()
+{
+    if (m_thread.joinable())
+        return;
+    ResetEvent(m_stop);
+    m_thread = std::thread(&Driver::Loop, this);
+}
+
+void Driver::Stop()
+{
+    if (!m_thread.joinable())
+        return;
+    SetEvent(m_stop);
+    m_thread.join();
+}
+
+std::vector<Box> Driver::Boxes() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_boxes;
+}
+
+std::vector<ProgressTexts> Driver::Progress() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_progress;
+}
+
+bool Driver::SawProgressDialog() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sawProgress;
+}
+
+bool Driver::SawProgressHidden() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sawHidden;
+}
+
+std::string Driver::Transcript() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string text;
+    for (const std::string& line : m_events)
+        text += line + "\n";
+    return text;
+}
+
+void Driver::Loop()
+{
+    while (WaitForSingleObject(m_stop, kPollMs) == WAIT_TIMEOUT)
+        Poll();
+    Poll();   // a last look, for a window that came just before the stop
+}
+
+void Driver::Poll()
+{
+    FindContext ctx;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ctx.processId = m_processId;
+    }
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&ctx));
+    for (HWND hwnd : ctx.windows) {
+        if (GetDlgItem(hwnd, kProgressTitleId))
+            HandleProgress(hwnd);
+        else if (GetDlgItem(hwnd, kBoxTextId) && IsWindowVisible(hwnd))
+            HandleBox(hwnd);
+    }
+}
+
+std::string Driver::NextAnswer(bool yesNo)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_script.empty())
+        return yesNo ? "no" : "ok";
+    std::string answer = m_script.front();
+    m_script.pop_front();
+    return answer;
+}
+
+void Driver::HandleBox(HWND box)
+{
+    if (std::find(m_answered.begin(), m_answered.end(), box) != m_answered.end())
+        return;
+    m_answered.push_back(box);
+
+    Box record;
+    record.text = TextOf(GetDlgItem(box, kBoxTextId));
+    record.buttons = ButtonsOf(box);
+    record.icon = IconOf(box);
+    const bool yesNo = HasVisibleChild(box, IDYES) || HasVisibleChild(box, IDNO);
+    record.answer = NextAnswer(yesNo);
+
+    int id = IDOK;
+    if (record.answer == "yes")
+        id = IDYES;
+    else if (record.answer == "no")
+        id = IDNO;
+    else if (record.answer == "cancel")
+        id = IDCANCEL;
+    if (!GetDlgItem(box, id)) {
+        // The script does not fit the box: say so in the record and close it
+        // with the button it has, so the program is never left waiting.
+        record.answer += " (not offered)";
+        id = yesNo ? IDNO : IDOK;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_boxes.push_back(record);
+        m_events.push_back("box [" + record.icon + "] [" + record.buttons + "] \"" + Escape(record.text) +
+                           "\" -> " + record.answer);
+    }
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+}
+
+void Driver::HandleProgress(HWND dialog)
+{
+    ProgressTexts texts;
+    texts.title = TextOf(GetDlgItem(dialog, kProgressTitleId));
+    texts.label1 = TextOf(GetDlgItem(dialog, kProgressLabel1Id));
+    texts.text1 = TextOf(GetDlgItem(dialog, kProgressText1Id));
+    texts.label2 = TextOf(GetDlgItem(dialog, kProgressLabel2Id));
+    texts.text2 = TextOf(GetDlgItem(dialog, kProgressText2Id));
+    const bool visible = IsWindowVisible(dialog) != FALSE;
+
+    bool pressCancel = false, byClose = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (visible) {
+            m_sawProgress = true;
+            if (m_progress.empty() || !(m_progress.back() == texts)) {
+                m_progress.push_back(texts);
+                m_events.push_back("progress \"" + texts.title + "\" | \"" + texts.label1 + "\" \"" + texts.text1 +
+                                   "\" | \"" + texts.label2 + "\" \"" + texts.text2 + "\"");
+            }
+            if (m_cancelArmed && texts.text1.find(m_cancelText) != std::string::npos) {
+                m_cancelArmed = false;
+                pressCancel = true;
+                byClose = m_cancelByClose;
+                m_events.push_back(byClose ? "progress close box pressed" : "progress Cancel pressed");
+            }
+        } else if (m_sawProgress && !m_sawHidden) {
+            m_sawHidden = true;
+            m_events.push_back("progress hidden");
+        }
+    }
+    if (pressCancel) {
+        if (byClose)
+            PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        else
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+    }
+}
+
+int RunWithDriver(Driver& driver, const std::string& commandLine, const char* currentDir, DWORD timeoutMs)
+{
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    std::vector<char> cmd(commandLine.begin(), commandLine.end());
+    cmd.push_back('\0');
+    if (!CreateProcessA(NULL, cmd.data(), NULL, NULL, FALSE, 0, NULL, currentDir, &si, &pi))
+        return -1;
+    driver.SetProcess(pi.dwProcessId);
+    driver.Start();
+    int exitCode;
+    if (WaitForSingleObject(pi.hProcess, timeoutMs) == WAIT_TIMEOUT) {
+        TerminateProcess(pi.hProcess, 99);
+        WaitForSingleObject(pi.hProcess, 5000);
+        exitCode = -2;
+    } else {
+        DWORD code = 0;
+        GetExitCodeProcess(pi.hProcess, &code);
+        exitCode = static_cast<int>(code);
+    }
+    driver.Stop();
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return exitCode;
+}
+
+} // namespace uidriver
