@@ -16,6 +16,8 @@ private:
     BOOL LoadSection(CString section, CString fileName);
     void CleanEntry(int index, BOOL relative);
     void RemoveAllEntries();
+    // text with "[ZEZURUVUR]" and "[SYSTEM]" replaced (case-sensitive).
+    CString ResolveTokens(const CString& text) const;
 
     CObList m_entries;
     CString m_strSystemDir;

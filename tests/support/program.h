@@ -1,0 +1,32 @@
+// Runs the real program as a separate process, copied into a folder of the
+// test's own, with the UI driver answering its windows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "driver/uidriver.h"
+#include "support/scratch.h"
+
+class ProgramRun {
+public:
+    // Copies the program (named by CLEANUP_EXE) into folder as exeName.
+    ProgramRun(const std::string& folder, const std::string& exeName = "cleanup.exe");
+
+    // The copied program's full path.
+    const std::string& ExePath() const { return m_exePath; }
+
+    // Starts it with arguments (may be empty) in currentDir ("" for the
+    // program's own folder), answers its boxes from script, and returns its
+    // exit code; the run's boxes and progress texts are in Driver().
+    int Run(const std::string& arguments, const std::vector<std::string>& script = {},
+            const std::string& currentDir = "");
+
+    uidriver::Driver& Driver() { return m_driver; }
+    std::vector<uidriver::Box> Boxes() const { return m_driver.Boxes(); }
+
+private:
+    std::string m_folder;
+    std::string m_exePath;
+    uidriver::Driver m_driver;
+};
