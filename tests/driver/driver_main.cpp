@@ -1,11 +1,13 @@
 // uidriver: runs a program and answers its windows, for demonstrations and
 // scripted runs.
 //
-//   uidriver [--answers yes,no,ok,...] [--cancel-when TEXT] [--close-box]
-//            [--transcript FILE] [--timeout SECONDS] -- PROGRAM [ARGS...]
+//   uidriver [--answers yes,no,ok,...] [--yes-to-all] [--cancel-when TEXT]
+//            [--close-box] [--transcript FILE] [--timeout SECONDS]
+//            -- PROGRAM [ARGS...]
 //
-// Prints the transcript of every box and progress text, writes it to FILE
-// when asked, and exits with the program's exit code (-1: could not start
+// Scripted answers go first; after them Yes/No boxes get No, or Yes with
+// --yes-to-all, and OK boxes OK. Prints the transcript of every box and
+// progress text, writes it to FILE when asked, and exits with the program's exit code (-1: could not start
 // it, -2: killed after the time-out).
 #include <cstdio>
 #include <cstdlib>
@@ -47,7 +49,7 @@ std::string Quote(const std::string& arg)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: uidriver [--answers a,b,...] [--cancel-when TEXT] [--close-box] "
+    std::fprintf(stderr, "usage: uidriver [--answers a,b,...] [--yes-to-all] [--cancel-when TEXT] [--close-box] "
                          "[--transcript FILE] [--timeout SECONDS] -- PROGRAM [ARGS...]\n");
     return 2;
 }
@@ -67,14 +69,19 @@ int main(int argc, char** argv)
             ++i;
             break;
         }
-        if (i + 1 >= argc && arg != "--close-box")
+        if (arg == "--close-box" || arg == "--yes-to-all") {
+            if (arg == "--close-box")
+                closeBox = true;
+            else
+                driver.DefaultYesNo("yes");
+            continue;
+        }
+        if (i + 1 >= argc)
             return Usage();
         if (arg == "--answers")
             driver.Script(SplitCommas(argv[++i]));
         else if (arg == "--cancel-when")
             cancel = true, cancelText = argv[++i];
-        else if (arg == "--close-box")
-            closeBox = true;
         else if (arg == "--transcript")
             transcriptFile = argv[++i];
         else if (arg == "--timeout")

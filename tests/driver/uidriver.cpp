@@ -227,6 +227,12 @@ void Driver::Script(const std::vector<std::string>& answers)
     m_script.assign(answers.begin(), answers.end());
 }
 
+void Driver::DefaultYesNo(const std::string& answer)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_defaultYesNo = answer;
+}
+
 void Driver::CancelWhen(const std::string& text, bool closeBox)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -317,7 +323,7 @@ std::string Driver::NextAnswer(bool yesNo)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_script.empty())
-        return yesNo ? "no" : "ok";
+        return yesNo ? m_defaultYesNo : "ok";
     std::string answer = m_script.front();
     m_script.pop_front();
     return answer;

@@ -49,6 +49,9 @@ public:
     // Answers for the boxes to come, in order: "yes", "no", "ok". When the
     // script runs out, an OK box gets "ok" and a Yes/No box "no".
     void Script(const std::vector<std::string>& answers);
+    // The answer for Yes/No boxes once the script has run out ("no" unless
+    // set).
+    void DefaultYesNo(const std::string& answer);
     // Presses Cancel (or, with closeBox, the caption's close box) once, as
     // soon as the progress dialog's first value line contains text; "" means
     // as soon as the dialog is seen.
@@ -80,6 +83,7 @@ private:
     HANDLE m_stop;
     mutable std::mutex m_mutex;
     std::deque<std::string> m_script;
+    std::string m_defaultYesNo = "no";
     std::string m_cancelText;
     bool m_cancelArmed = false;
     bool m_cancelByClose = false;

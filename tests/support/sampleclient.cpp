@@ -1,0 +1,220 @@
+#include "support/sampleclient.h"
+
+#include "support/scratch.h"
+
+namespace {
+
+const char kClientFolder[] = "C:\\Program Files\\Diziva\\ZezurUvur";
+const char kSharedFolder[] = "C:\\Program Files\\Diziva\\Shared";
+const char kSampleUser[] = "C:\\sample-user";
+const char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const char kUserShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+const char kAppPaths[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\RurAzed.EXE";
+const char kSharedDlls[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+
+std::string SystemFolder()
+{
+    char buf[MAX_PATH] = {0};
+    GetSystemDirectoryA(buf, MAX_PATH);
+    return buf;
+}
+
+std::string LowerAscii(std::string s)
+{
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+}
+
+SampleItem File(const std::string& path, bool removed)
+{
+    return {SampleItem::kFile, NULL, path, "", removed};
+}
+
+SampleItem Key(HKEY root, const std::string& subKey, bool removed)
+{
+    return {SampleItem::kKey, root, subKey, "", removed};
+}
+
+SampleItem Value(HKEY root, const std::string& subKey, const std::string& name, bool removed)
+{
+    return {SampleItem::kValue, root, subKey, name, removed};
+}
+
+std::vector<SampleItem> MakeItems()
+{
+    const std::string sys = SystemFolder();
+    const std::string client = kClientFolder;
+    const std::string desktop = SampleDesktopFolder();
+    const std::string programs = SampleStartMenuFolder() + "\\Programs";
+    const HKEY hklm = HKEY_LOCAL_MACHINE, hkcu = HKEY_CURRENT_USER;
+    return {
+        // SYSTEM folder: listed files (two through the language tokens) and
+        // a file of another vendor.
+        File(sys + "\\zuenv1.dll", true),
+        File(sys + "\\zunet32.dll", true),
+        File(sys + "\\zuus1.dll", true),
+        File(sys + "\\zuspellen.dll", true),
+        File(sys + "\\zuvendor.dll", false),
+        // The client's folder: listed files, one in a sub-folder and one
+        // through a token; the user's data and an unlisted plug-in stay.
+        File(client + "\\RurAzed.exe", true),
+        File(client + "\\zuenv1.dll", true),
+        File(client + "\\zuclient.ini", true),
+        File(client + "\\Dlls\\zunet.dll", true),
+        File(client + "\\Help\\zuhelp_us.chm", true),
+        File(client + "\\Dlls\\zuplugin.dll", false),
+        File(client + "\\User Data\\notes.txt", false),
+        // Named by a list entry that climbs out of the client's folder.
+        File(std::string(kSharedFolder) + "\\zushared.dll", false),
+        // Shortcuts and Start-menu folders.
+        File(desktop + "\\ZezurUvur 5.lnk", true),
+        File(desktop + "\\ZezurUvur.lnk", true),
+        File(desktop + "\\Notepad.lnk", false),
+        File(programs + "\\ZezurUvur 5\\ZezurUvur.lnk", true),
+        File(programs + "\\ZezurUvur 5\\Tools\\Setup.lnk", true),
+        File(programs + "\\ZezurUvur\\Readme.lnk", true),
+        File(programs + "\\Diziva ZezurUvur\\Help\\Help.lnk", true),
+        File(programs + "\\Accessories\\Notepad.lnk", false),
+        // Whole key trees the information file lists.
+        Key(hklm, "SOFTWARE\\Diziva\\ZezurUvur\\5.0\\Client", true),
+        Key(hklm, "SOFTWARE\\Diziva\\ZezurUvur\\5.0\\Client\\Options\\Advanced", true),
+        Value(hklm, "SOFTWARE\\Diziva\\ZezurUvur\\5.0\\Client\\Options", "Level", true),
+        Key(HKEY_CLASSES_ROOT, "ZezurUvur.Document\\shell\\open\\command", true),
+        Key(hklm, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ZezurUvur5", true),
+        Value(hklm, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ZezurUvur5", "DisplayName", true),
+        Key(hklm, kAppPaths, true),
+        Value(hklm, kAppPaths, "", true),
+        Value(hklm, kAppPaths, "Path", true),
+        // The two fixed trees.
+        Key(hkcu, "Software\\Diziva\\ZezurUvur\\Client\\Third Party\\Plugins", true),
+        Key(hklm, "SOFTWARE\\Diziva\\ZezurUvur\\5.0\\C3PO\\Cache", true),
+        Value(hkcu, "Software\\Diziva\\ZezurUvur\\Client", "Keep", false),
+        Value(hklm, "SOFTWARE\\Diziva\\ZezurUvur\\5.0", "Installed", false),
+        // Listed values; the key and its other values stay.
+        Value(hkcu, "Software\\Diziva\\ZezurUvur\\Settings", "LastUser", true),
+        Value(hkcu, "Software\\Diziva\\ZezurUvur\\Settings", "WindowPos", true),
+        Value(hkcu, "Software\\Diziva\\ZezurUvur\\Settings", "", true),
+        Value(hkcu, "Software\\Diziva\\ZezurUvur\\Settings", "Language", false),
+        // Values named after folders, through the tokens of the relative
+        // section; a lower-case token is taken literally.
+        Value(hklm, kSharedDlls, sys + "\\zuenv1.dll", true),
+        Value(hklm, kSharedDlls, sys + "\\zunet32.dll", true),
+        Value(hklm, kSharedDlls, LowerAscii(client) + "\\zuenv1.dll", true),
+        Value(hklm, kSharedDlls, sys + "\\zuvendor.dll", false),
+        Value(hkcu, "Software\\Diziva\\ZezurUvur\\Recent", LowerAscii(client) + "\\RurAzed.exe", true),
+        Value(hkcu, "Software\\Diziva\\ZezurUvur\\Recent", "[system]zuenv1.dll", true),
+        Value(hkcu, "Software\\Diziva\\ZezurUvur\\Recent", sys + "\\zuenv1.dll", false),
+    };
+}
+
+std::string RootName(HKEY root)
+{
+    if (root == HKEY_LOCAL_MACHINE)
+        return "HKLM";
+    if (root == HKEY_CURRENT_USER)
+        return "HKCU";
+    if (root == HKEY_CLASSES_ROOT)
+        return "HKCR";
+    return "?";
+}
+
+void SetShellFolder(const char* name, const std::string& folder)
+{
+    // Wine copies "User Shell Folders" over "Shell Folders" when a session
+    // starts, so both must name the sample user's folder.
+    SetRegString(HKEY_CURRENT_USER, kShellFolders, name, folder);
+    SetRegString(HKEY_CURRENT_USER, kUserShellFolders, name, folder, REG_EXPAND_SZ);
+}
+
+} // namespace
+
+std::string SampleItem::Describe() const
+{
+    switch (kind) {
+    case kFile:
+        return "file  " + path;
+    case kKey:
+        return "key   " + RootName(root) + "\\" + path;
+    default:
+        return "value " + RootName(root) + "\\" + path + " : " + (value.empty() ? "(default)" : "\"" + value + "\"");
+    }
+}
+
+bool SampleItem::Present() const
+{
+    switch (kind) {
+    case kFile:
+        return FileExists(path);
+    case kKey:
+        return RegKeyExists(root, path);
+    default:
+        return RegValueExists(root, path, value);
+    }
+}
+
+std::string SampleClientFolder()
+{
+    return kClientFolder;
+}
+
+std::string SampleDesktopFolder()
+{
+    return std::string(kSampleUser) + "\\Desktop";
+}
+
+std::string SampleStartMenuFolder()
+{
+    return std::string(kSampleUser) + "\\Start Menu";
+}
+
+const std::vector<SampleItem>& SampleItems()
+{
+    static const std::vector<SampleItem> items = MakeItems();
+    return items;
+}
+
+void InstallSampleClient()
+{
+    for (const SampleItem& item : SampleItems()) {
+        switch (item.kind) {
+        case SampleItem::kFile:
+            WriteTextFile(item.path, "sample content of " + item.path + "\r\n");
+            break;
+        case SampleItem::kKey:
+            SetRegString(item.root, item.path, "InstalledBy", "ZezurUvur setup");
+            break;
+        case SampleItem::kValue:
+            SetRegString(item.root, item.path, item.value, "sample data");
+            break;
+        }
+    }
+    SetRegString(HKEY_LOCAL_MACHINE, kAppPaths, "", std::string(kClientFolder) + "\\RurAzed.exe");
+    SetRegString(HKEY_LOCAL_MACHINE, kAppPaths, "Path", kClientFolder);
+    SetShellFolder("Desktop", SampleDesktopFolder());
+    SetShellFolder("Start Menu", SampleStartMenuFolder());
+}
+
+void UninstallSampleClient()
+{
+    for (const SampleItem& item : SampleItems()) {
+        if (item.kind == SampleItem::kFile)
+            DeleteFileA(item.path.c_str());
+        else if (item.kind == SampleItem::kValue) {
+            HKEY h = NULL;
+            if (RegOpenKeyExA(item.root, item.path.c_str(), 0, KEY_SET_VALUE, &h) == ERROR_SUCCESS) {
+                RegDeleteValueA(h, item.value.empty() ? NULL : item.value.c_str());
+                RegCloseKey(h);
+            }
+        }
+    }
+    DeleteRegKeyTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\Diziva");
+    DeleteRegKeyTree(HKEY_CURRENT_USER, "Software\\Diziva");
+    DeleteRegKeyTree(HKEY_CLASSES_ROOT, "ZezurUvur.Document");
+    DeleteRegKeyTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ZezurUvur5");
+    DeleteRegKeyTree(HKEY_LOCAL_MACHINE, kAppPaths);
+    RemoveTree("C:\\Program Files\\Diziva");
+    RemoveTree(kSampleUser);
+}

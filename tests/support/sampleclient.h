@@ -1,0 +1,40 @@
+// A sample installed ZezurUvur client: its files in the SYSTEM folder and in
+// its own folder, its registry keys and values, shortcuts and Start-menu
+// folders, together with things around them that are not the client's and
+// must survive its removal. sample/dizore.prg is its registry information
+// file.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+struct SampleItem {
+    enum Kind { kFile, kKey, kValue };
+    Kind kind;
+    HKEY root;            // for keys and values
+    std::string path;     // file path, or subkey path
+    std::string value;    // value name ("" for the default value)
+    bool removedByRun;    // what a complete removal run must delete
+
+    std::string Describe() const;
+    bool Present() const;
+};
+
+// Where the sample client lives.
+std::string SampleClientFolder();                // C:\Program Files\Diziva\ZezurUvur
+std::string SampleDesktopFolder();               // C:\sample-user\Desktop
+std::string SampleStartMenuFolder();             // C:\sample-user\Start Menu
+
+// Every file, key and value that the installation makes, each marked with
+// whether the removal run must delete it.
+const std::vector<SampleItem>& SampleItems();
+
+// Installs the sample client into the running prefix and points the user's
+// Desktop and Start Menu shell folders at the sample user's folders.
+void InstallSampleClient();
+
+// Removes whatever the installation made (keys, values, files), so a test
+// leaves the prefix as it found it.
+void UninstallSampleClient();
