@@ -1,0 +1,226 @@
+#include "registry/regaccess.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "common/messages.h"
+
+namespace {
+
+const char kAccessDeniedText[] = "ERROR: Unable to open key due to insufficient user access rights.";
+
+// Key names are at most 255 characters; the buffer adds the terminator.
+const DWORD kCchKeyName = 256;
+
+// The predefined roots (HKEY_CLASSES_ROOT 0x80000000 up to the performance
+// text keys at 0x80000060) are pseudo-handles shared by the whole process.
+// An opened key never has a value in that range.
+BOOL IsPredefinedKey(HKEY hKey)
+{
+    const ULONG_PTR value = reinterpret_cast<ULONG_PTR>(hKey);
+    return value >= 0x80000000UL && value <= 0x80000060UL;
+}
+
+// Owns one opened key and closes it when it goes. A predefined root is
+// never closed, since RegOpenKeyA hands back the root itself for an empty
+// subkey path.
+class CScopedKey {
+public:
+    CScopedKey() : m_h(NULL) {}
+    ~CScopedKey() { Close(); }
+    CScopedKey(const CScopedKey&) = delete;
+    CScopedKey& operator=(const CScopedKey&) = delete;
+
+    HKEY* Receive()
+    {
+        Close();
+        return &m_h;
+    }
+    operator HKEY() const { return m_h; }
+    void Close()
+    {
+        CloseRegKey(m_h);
+        m_h = NULL;
+    }
+
+private:
+    HKEY m_h;
+};
+
+// TRUE when the registry would take subKey for the parent key itself: the
+// empty path, and a path of separators only, which is empty once the
+// registry has dropped the trailing separators (it opens "a\\" as "a").
+BOOL NamesParentKey(LPCSTR subKey)
+{
+    if (!subKey)
+        return TRUE;
+    while (*subKey == '\\')
+        ++subKey;
+    return *subKey == '\0';
+}
+
+// The text of registry data up to its first zero byte; cbData may lack the
+// terminator, so the scan never runs past it.
+CString TextOfData(const char* data, DWORD cbData)
+{
+    const void* zero = std::memchr(data, '\0', cbData);
+    const DWORD cch = zero ? static_cast<DWORD>(static_cast<const char*>(zero) - data) : cbData;
+    return CString(data, static_cast<int>(cch));
+}
+
+} // namespace
+
+BOOL OpenRegKey(LPCSTR subKey, HKEY* phKey, HKEY hRoot)
+{
+    *phKey = NULL;
+    // The caller's next registry call fails on the null handle and reports
+    // that itself.
+    if (!hRoot)
+        return TRUE;
+
+    LONG rc = RegOpenKeyA(hRoot, subKey, phKey);
+    if (rc == ERROR_SUCCESS && *phKey == hRoot && !IsPredefinedKey(hRoot)) {
+        // For an empty path RegOpenKeyA returns hRoot itself; the caller
+        // closes what it gets, so it must get a handle of its own or it
+        // would close the handle hRoot's owner still holds.
+        *phKey = NULL;
+        rc = RegOpenKeyExA(hRoot, NULL, 0, MAXIMUM_ALLOWED, phKey);
+    }
+    if (rc == ERROR_SUCCESS)
+        return TRUE;
+
+    *phKey = NULL;
+    if (rc == ERROR_ACCESS_DENIED)
+        AppMessageBox(kAccessDeniedText, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+}
+
+void CloseRegKey(HKEY hKey)
+{
+    if (hKey && !IsPredefinedKey(hKey))
+        RegCloseKey(hKey);
+}
+
+CString ReadRegValue(CString subKey, CString valueName, HKEY hRoot)
+{
+    CScopedKey key;
+    if (!OpenRegKey(subKey, key.Receive(), hRoot))
+        return CString();
+
+    // One query suffices when the buffer is as large as the key's longest
+    // value data.
+    DWORD cValues = 0;
+    DWORD cbMaxData = 0;
+    if (RegQueryInfoKeyA(key, NULL, NULL, NULL, NULL, NULL, NULL, &cValues, NULL, &cbMaxData, NULL, NULL) !=
+            ERROR_SUCCESS ||
+        cValues == 0)
+        return CString();
+
+    // One byte more than the longest data, cleared, so a string stored
+    // without its terminator still ends inside the buffer.
+    const DWORD cbBuffer = cbMaxData + 1;
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[cbBuffer]);
+    if (!buffer)
+        return CString();
+    std::memset(buffer.get(), 0, cbBuffer);
+
+    DWORD type = REG_NONE;
+    DWORD cbData = cbBuffer;
+    if (RegQueryValueExA(key, valueName, NULL, &type, reinterpret_cast<BYTE*>(buffer.get()), &cbData) !=
+        ERROR_SUCCESS)
+        return CString();
+
+    // REG_EXPAND_SZ comes back as stored: its references are not expanded.
+    // For REG_MULTI_SZ the first zero byte ends the first string.
+    if (type != REG_SZ && type != REG_EXPAND_SZ && type != REG_MULTI_SZ)
+        return CString();
+    return TextOfData(buffer.get(), cbData);
+}
+
+LONG DeleteRegTree(LPCSTR subKey, HKEY hParent)
+{
+    // A path that names hParent itself would empty hParent and then ask to
+    // delete it, so it is refused before anything is opened.
+    if (NamesParentKey(subKey))
+        return ERROR_BAD_PATHNAME;
+
+    CScopedKey key;
+    LONG rc = RegOpenKeyExA(hParent, subKey, 0, KEY_ALL_ACCESS, key.Receive());
+    if (rc != ERROR_SUCCESS)
+        return rc;
+
+    // RegDeleteKeyA fails while subkeys remain, so empty the key first. The
+    // first subkey is gone after each pass, so index 0 is asked every time;
+    // any enumeration failure (a name too long for the buffer included)
+    // ends the loop and the final delete reports the key as not empty.
+    // The name buffer lives on this level's stack: the recursion needs one
+    // per level.
+    for (;;) {
+        char name[kCchKeyName];
+        DWORD cchName = kCchKeyName;
+        if (RegEnumKeyExA(key, 0, name, &cchName, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
+            break;
+        rc = DeleteRegTree(name, key);
+        if (rc != ERROR_SUCCESS)
+            return rc;
+    }
+
+    key.Close();
+    return RegDeleteKeyA(hParent, subKey);
+}
+
+BOOL DeleteRegValue(CString subKey, CString valueName, HKEY hRoot)
+{
+    CScopedKey key;
+    if (!OpenRegKey(subKey, key.Receive(), hRoot))
+        return FALSE;
+    // The empty name is the key's default value.
+    return RegDeleteValueA(key, valueName) == ERROR_SUCCESS;
+}
+
+HKEY RootKeyFromName(CString name)
+{
+    struct RootName {
+        const char* name;
+        HKEY hKey;
+    };
+    // HKEY_PERFORMANCE_DATA is left out on purpose: it is no key tree.
+    static const RootName kRoots[] = {
+        {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},     {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+        {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},   {"HKEY_USERS", HKEY_USERS},
+        {"HKEY_CURRENT_CONFIG", HKEY_CURRENT_CONFIG}, {"HKEY_DYN_DATA", HKEY_DYN_DATA},
+    };
+    name.MakeUpper();
+    for (const RootName& root : kRoots) {
+        if (name == root.name)
+            return root.hKey;
+    }
+    return NULL;
+}
+
+CString KeyPathRoot(CString keyPath)
+{
+    if (keyPath.IsEmpty())
+        return keyPath;
+    keyPath = StripLeadingBackslash(keyPath);
+    const int slash = keyPath.Find('\\');
+    return slash < 0 ? keyPath : keyPath.Left(slash);
+}
+
+CString KeyPathAfter(CString keyPath, CString component)
+{
+    const int pos = keyPath.Find(component);
+    if (pos < 0 || keyPath.CompareNoCase(component) == 0)
+        return CString();
+    return StripLeadingBackslash(keyPath.Mid(pos + component.GetLength()));
+}
+
+CString StripLeadingBackslash(CString text)
+{
+    // A backslash at index 0 always starts a character, so no double-byte
+    // check is needed.
+    if (!text.IsEmpty() && text[0] == '\\')
+        return text.Mid(1);
+    return text;
+}

@@ -1,0 +1,146 @@
+// DeleteRegTree and DeleteRegValue against a scratch key under
+// HKEY_CURRENT_USER. State is set up and checked with plain Win32 calls.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "registry/regaccess.h"
+#include "regtestkeys.h"
+#include "support/scratch.h"
+
+namespace {
+
+class RegDeleteTest : public testing::Test {
+protected:
+    std::string Sub(const std::string& relative) const { return m_scratch.SubKey() + "\\" + relative; }
+
+    // Creates each key below the scratch key with a value "v" naming it.
+    void MakeKeys(std::initializer_list<const char*> relatives)
+    {
+        for (const char* relative : relatives)
+            SetRegString(HKEY_CURRENT_USER, Sub(relative), "v", relative);
+    }
+    void ExpectKeys(bool exist, std::initializer_list<const char*> relatives)
+    {
+        for (const char* relative : relatives)
+            EXPECT_EQ(exist, RegKeyExists(HKEY_CURRENT_USER, Sub(relative))) << relative;
+    }
+
+    ScratchKey m_scratch;
+};
+
+} // namespace
+
+TEST_F(RegDeleteTest, TreeThreeLevelsDeepGoesAndNothingBesideIt)
+{
+    MakeKeys({"Tree\\a\\a1\\a11", "Tree\\a\\a2", "Tree\\b", "Tree2\\x", "Other"});
+    SetRegString(HKEY_CURRENT_USER, Sub("Tree"), "", "default");
+
+    EXPECT_EQ(ERROR_SUCCESS, DeleteRegTree(Sub("Tree").c_str(), HKEY_CURRENT_USER));
+
+    ExpectKeys(false, {"Tree", "Tree\\a", "Tree\\a\\a1"});
+    ExpectKeys(true, {"Tree2", "Tree2\\x", "Other"});
+    EXPECT_EQ("Tree2\\x", GetRegString(HKEY_CURRENT_USER, Sub("Tree2\\x"), "v"));
+    EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, m_scratch.SubKey()));
+}
+
+TEST_F(RegDeleteTest, TreeBelowAnOpenedParentAndWithTrailingSeparator)
+{
+    MakeKeys({"P\\Tree\\a\\a1", "P\\Keep"});
+    TestKeyHandle parent(HKEY_CURRENT_USER, Sub("P"));
+
+    EXPECT_EQ(ERROR_SUCCESS, DeleteRegTree("Tree\\", parent));
+
+    ExpectKeys(false, {"P\\Tree"});
+    ExpectKeys(true, {"P", "P\\Keep"});
+}
+
+TEST_F(RegDeleteTest, StopsAtASubkeyThatCannotBeDeleted)
+{
+    // Subkeys are enumerated in name order: a's subtree goes first, then
+    // b1's leaf refuses, and nothing after it is touched.
+    MakeKeys({"Tree\\a\\a1\\a11", "Tree\\b\\b1\\b11", "Tree\\b\\b2", "Tree\\c\\c1"});
+    DeleteDeniedKey locked(HKEY_CURRENT_USER, Sub("Tree\\b\\b1\\b11"));
+
+    EXPECT_EQ(ERROR_ACCESS_DENIED, DeleteRegTree(Sub("Tree").c_str(), HKEY_CURRENT_USER));
+
+    ExpectKeys(false, {"Tree\\a"});
+    ExpectKeys(true, {"Tree", "Tree\\b", "Tree\\b\\b1", "Tree\\b\\b1\\b11", "Tree\\b\\b2", "Tree\\c", "Tree\\c\\c1"});
+    EXPECT_EQ("Tree\\b\\b2", GetRegString(HKEY_CURRENT_USER, Sub("Tree\\b\\b2"), "v"));
+}
+
+TEST_F(RegDeleteTest, SubkeyNameTooLongToEnumerateLeavesTheKey)
+{
+    // Wine accepts a 256-character key name, one more than the name buffer
+    // holds: the enumeration fails, so the key cannot be emptied.
+    const std::string longName(256, 'n');
+    MakeKeys({"Tree\\a"});
+    {
+        TestKeyHandle tree(HKEY_CURRENT_USER, Sub("Tree"));
+        HKEY hLong = NULL;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(tree, longName.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hLong, NULL));
+        RegCloseKey(hLong);
+    }
+
+    EXPECT_NE(ERROR_SUCCESS, DeleteRegTree(Sub("Tree").c_str(), HKEY_CURRENT_USER));
+
+    ExpectKeys(true, {"Tree"});
+    // Wine opens such a name only relative to its parent's handle.
+    TestKeyHandle tree(HKEY_CURRENT_USER, Sub("Tree"));
+    EXPECT_TRUE(RegKeyExists(tree, longName));
+    // The scratch key's clean-up enumerates with the same buffer size.
+    RegDeleteKeyA(tree, longName.c_str());
+}
+
+TEST_F(RegDeleteTest, PathThatNamesTheParentIsRefusedAndDeletesNothing)
+{
+    MakeKeys({"Parent\\a\\a1", "Parent\\b"});
+    SetRegString(HKEY_CURRENT_USER, Sub("Parent"), "", "default");
+    TestKeyHandle parent(HKEY_CURRENT_USER, Sub("Parent"));
+
+    for (const char* subKey : {static_cast<const char*>(NULL), "", "\\", "\\\\\\"}) {
+        SCOPED_TRACE(subKey ? subKey : "(null)");
+        EXPECT_EQ(ERROR_BAD_PATHNAME, DeleteRegTree(subKey, parent));
+        ExpectKeys(true, {"Parent", "Parent\\a", "Parent\\a\\a1", "Parent\\b"});
+        EXPECT_EQ("default", GetRegString(HKEY_CURRENT_USER, Sub("Parent"), ""));
+    }
+}
+
+TEST_F(RegDeleteTest, MissingKeyOrUnknownRootChangesNothing)
+{
+    MakeKeys({"Tree\\a"});
+
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, DeleteRegTree(Sub("Absent").c_str(), HKEY_CURRENT_USER));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, DeleteRegTree(Sub("Tree\\absent\\a").c_str(), HKEY_CURRENT_USER));
+    EXPECT_NE(ERROR_SUCCESS, DeleteRegTree(Sub("Tree").c_str(), RootKeyFromName("HKEY_PERFORMANCE_DATA")));
+    EXPECT_NE(ERROR_SUCCESS, DeleteRegTree(Sub("Tree").c_str(), NULL));
+
+    ExpectKeys(true, {"Tree", "Tree\\a"});
+    ExpectKeys(false, {"Absent", "Tree\\absent"});
+}
+
+TEST_F(RegDeleteTest, DeleteRegValueRemovesOnlyTheNamedValue)
+{
+    const std::string key = Sub("Values");
+    SetRegString(HKEY_CURRENT_USER, key, "", "default");
+    SetRegString(HKEY_CURRENT_USER, key, "First", "1");
+    SetRegDword(HKEY_CURRENT_USER, key, "Second", 2);
+    CreateRegKey(HKEY_CURRENT_USER, key + "\\First");
+
+    EXPECT_TRUE(DeleteRegValue(key.c_str(), "First", HKEY_CURRENT_USER));
+    EXPECT_FALSE(RegValueExists(HKEY_CURRENT_USER, key, "First"));
+    EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, key, "Second"));
+    EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, key, ""));
+    EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, key + "\\First"));   // a subkey of that name is no value
+
+    EXPECT_TRUE(DeleteRegValue(key.c_str(), "", RootKeyFromName("hkey_current_user")));
+    EXPECT_FALSE(RegValueExists(HKEY_CURRENT_USER, key, ""));
+    EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, key, "Second"));
+
+    EXPECT_FALSE(DeleteRegValue(key.c_str(), "First", HKEY_CURRENT_USER));   // already gone
+    EXPECT_FALSE(DeleteRegValue(Sub("Absent").c_str(), "Second", HKEY_CURRENT_USER));
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, Sub("Absent")));
+    EXPECT_FALSE(DeleteRegValue(key.c_str(), "Second", RootKeyFromName("HKEY_PERFORMANCE_DATA")));
+    EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, key, "Second"));
+    EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, key));
+}
