@@ -6,6 +6,7 @@
 
 #include "common/files.h"
 #include "current_folder.h"
+#include "driver/uidriver.h"
 #include "support/scratch.h"
 
 namespace {
@@ -435,4 +436,23 @@ TEST_F(FilesTest, ChangeFolderAcceptsATrailingBackslash)
     CurrentFolderScope restore("C:\\");
     EXPECT_TRUE(ChangeFolder((At("work") + "\\").c_str()));
     EXPECT_EQ(At("work"), CurrentFolder());
+}
+
+TEST_F(FilesTest, ChangeFolderToAMissingFolderShowsTheFolderWithoutBackslash)
+{
+    const std::string missing = At("missing");
+    CurrentFolderScope restore("C:\\");
+    uidriver::Driver driver(GetCurrentProcessId());
+    driver.Script({"ok"});
+    driver.Start();
+    const BOOL changed = ChangeFolder((missing + "\\").c_str());
+    driver.Stop();
+
+    EXPECT_FALSE(changed);
+    EXPECT_EQ("C:\\", CurrentFolder());
+    const std::vector<uidriver::Box> boxes = driver.Boxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Error: Unable to change to folder:\n\n" + missing, boxes[0].text);
+    EXPECT_EQ("OK", boxes[0].buttons);
+    EXPECT_EQ("information", boxes[0].icon);
 }
