@@ -30,6 +30,13 @@ void CopyPart(char* dest, int cchDest, LPCSTR src, int cchSrc)
     dest[cch] = '\0';
 }
 
+// The server of a path that begins with two backslashes ("srv" of
+// "\\srv\share\x"); "" when there are none.
+CString GetUncServerName(const CString& path)
+{
+    return ExtractBetween(path, "\\\\", "\\");
+}
+
 } // namespace
 
 CString AddBackslash(CString s)
@@ -110,7 +117,7 @@ CString ShortenPathForDisplay(CString path, int maxLen)
 
     // Drop leading folders one at a time. The budget counts the " ..." marker
     // as four characters, one fewer than the " ...\" that is shown, so a
-    // result may be one character over maxLen; callers allow for that.
+    // result may be one character over maxLen.
     for (;;) {
         const int backslash = middle.Find('\\');
         if (backslash == -1)
@@ -220,17 +227,6 @@ CString GetPathFileName(LPCSTR path, BOOL withExtension)
     SplitPath(path, NULL, NULL, name, ext, FALSE);
     return withExtension ? CString(name) + ext : CString(name);
 }
-
-namespace {
-
-// The server of a path that begins with two backslashes ("srv" of
-// "\\srv\share\x"); "" when there are none.
-CString GetUncServerName(const CString& path)
-{
-    return ExtractBetween(path, "\\\\", "\\");
-}
-
-} // namespace
 
 CString GetPathRoot(CString path, BOOL resolveRelative)
 {
