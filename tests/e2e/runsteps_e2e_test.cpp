@@ -1,0 +1,125 @@
+// The run's own steps: the two fixed key trees, the desktop shortcuts and
+// the Start-menu folder trees, removed silently.
+#include <gtest/gtest.h>
+
+#include "support/program.h"
+
+namespace {
+
+const char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const char kUserShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+const char kThirdParty[] = "Software\\Diziva\\ZezurUvur\\Client\\Third Party";
+const char kC3po[] = "Software\\Diziva\\ZezurUvur\\5.0\\C3PO";
+
+// A program folder with an information file that lists nothing, so only
+// the run's own steps have work to do.
+class RunStepsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteTextFile(temp / "bin\\dizore.prg", "[Other]\r\nx=1\r\n");
+        savedDesktop = GetRegString(HKEY_CURRENT_USER, kShellFolders, "Desktop");
+        savedStartMenu = GetRegString(HKEY_CURRENT_USER, kShellFolders, "Start Menu");
+        SetShellFolder("Desktop", desktop);
+        SetShellFolder("Start Menu", startMenu);
+    }
+    void TearDown() override
+    {
+        SetShellFolder("Desktop", savedDesktop);
+        SetShellFolder("Start Menu", savedStartMenu);
+        DeleteRegKeyTree(HKEY_CURRENT_USER, "Software\\Diziva");
+        DeleteRegKeyTree(HKEY_LOCAL_MACHINE, "Software\\Diziva");
+    }
+
+    // Wine copies "User Shell Folders" over "Shell Folders" when a session
+    // starts, so a test sets both.
+    static void SetShellFolder(const char* name, const std::string& folder)
+    {
+        SetRegString(HKEY_CURRENT_USER, kShellFolders, name, folder);
+        SetRegString(HKEY_CURRENT_USER, kUserShellFolders, name, folder, REG_EXPAND_SZ);
+    }
+
+    void MakeClientShortcutsAndMenus()
+    {
+        WriteTextFile(desktop + "\\ZezurUvur 5.lnk", "l");
+        WriteTextFile(desktop + "\\ZezurUvur.lnk", "l");
+        WriteTextFile(desktop + "\\Other.lnk", "l");
+        WriteTextFile(startMenu + "\\Programs\\ZezurUvur 5\\a.lnk", "l");
+        WriteTextFile(startMenu + "\\Programs\\ZezurUvur 5\\Sub\\Deeper\\b.lnk", "l");
+        WriteTextFile(startMenu + "\\Programs\\Diziva ZezurUvur\\c.lnk", "l");
+        WriteTextFile(startMenu + "\\Programs\\Other\\d.lnk", "l");
+    }
+
+    void MakeFixedTrees()
+    {
+        SetRegString(HKEY_CURRENT_USER, std::string(kThirdParty) + "\\A\\B", "v", "1");
+        SetRegString(HKEY_CURRENT_USER, "Software\\Diziva\\ZezurUvur\\Client", "Keep", "1");
+        SetRegDword(HKEY_LOCAL_MACHINE, std::string(kC3po) + "\\Cache\\Deep", "n", 5);
+        SetRegString(HKEY_LOCAL_MACHINE, "Software\\Diziva\\ZezurUvur\\5.0", "Keep", "1");
+    }
+
+    TempFolder temp;
+    std::string desktop = temp / "user\\Desktop";
+    std::string startMenu = temp / "user\\Start Menu";
+    std::string savedDesktop, savedStartMenu;
+};
+
+} // namespace
+
+TEST_F(RunStepsTest, RemovesFixedTreesShortcutsAndMenuTreesAndNothingElse)
+{
+    MakeClientShortcutsAndMenus();
+    MakeFixedTrees();
+    ProgramRun program(temp / "bin");
+    EXPECT_EQ(0, program.Run("/noui"));
+    EXPECT_TRUE(program.Boxes().empty());
+
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, kThirdParty));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kC3po));
+    EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, "Software\\Diziva\\ZezurUvur\\Client", "Keep"));
+    EXPECT_TRUE(RegValueExists(HKEY_LOCAL_MACHINE, "Software\\Diziva\\ZezurUvur\\5.0", "Keep"));
+
+    EXPECT_FALSE(FileExists(desktop + "\\ZezurUvur 5.lnk"));
+    EXPECT_FALSE(FileExists(desktop + "\\ZezurUvur.lnk"));
+    EXPECT_TRUE(FileExists(desktop + "\\Other.lnk"));
+    EXPECT_FALSE(FolderExists(startMenu + "\\Programs\\ZezurUvur 5"));
+    EXPECT_FALSE(FolderExists(startMenu + "\\Programs\\Diziva ZezurUvur"));
+    EXPECT_TRUE(FileExists(startMenu + "\\Programs\\Other\\d.lnk"));
+    EXPECT_TRUE(FolderExists(startMenu + "\\Programs"));
+}
+
+TEST_F(RunStepsTest, MissingDesktopValueSkipsShortcutsButNotTheStartMenu)
+{
+    MakeClientShortcutsAndMenus();
+    for (const char* key : {kShellFolders, kUserShellFolders}) {
+        HKEY h = NULL;
+        ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_SET_VALUE, &h));
+        RegDeleteValueA(h, "Desktop");
+        RegCloseKey(h);
+    }
+    ProgramRun program(temp / "bin");
+    EXPECT_EQ(0, program.Run("/noui"));
+    EXPECT_TRUE(FileExists(desktop + "\\ZezurUvur 5.lnk"));
+    EXPECT_TRUE(FileExists(desktop + "\\ZezurUvur.lnk"));
+    EXPECT_FALSE(FolderExists(startMenu + "\\Programs\\ZezurUvur 5"));
+}
+
+TEST_F(RunStepsTest, ShortcutThatCannotBeDeletedIsLeftWithoutAWord)
+{
+    MakeClientShortcutsAndMenus();
+    SetFileAttributesA((desktop + "\\ZezurUvur 5.lnk").c_str(), FILE_ATTRIBUTE_READONLY);
+    HANDLE held = CreateFileA((startMenu + "\\Programs\\ZezurUvur 5\\a.lnk").c_str(), GENERIC_READ, 0, NULL,
+                              OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    ProgramRun program(temp / "bin");
+    EXPECT_EQ(0, program.Run(""));
+    CloseHandle(held);
+
+    // With the UI on, the run's own steps still say nothing.
+    for (const uidriver::Box& box : program.Boxes())
+        EXPECT_EQ(std::string::npos, box.text.find(".lnk")) << box.text;
+    EXPECT_TRUE(FileExists(desktop + "\\ZezurUvur 5.lnk"));
+    EXPECT_FALSE(FileExists(desktop + "\\ZezurUvur.lnk"));
+    EXPECT_TRUE(FileExists(startMenu + "\\Programs\\ZezurUvur 5\\a.lnk"));
+    EXPECT_FALSE(FolderExists(startMenu + "\\Programs\\Diziva ZezurUvur"));
+}
