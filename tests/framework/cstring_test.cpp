@@ -64,3 +64,28 @@ TEST(CStringList, KeepsOrderAndPositionsSurviveRemovals)
     EXPECT_STREQ("three", (LPCSTR)list.GetAt(list.FindIndex(1)));
     EXPECT_EQ(NULL, list.FindIndex(2));
 }
+
+// Shift-JIS: katakana "a" is 0x83 0x41, whose second byte reads as an ASCII
+// "A"; katakana "so" is 0x83 0x5C, whose second byte reads as a backslash.
+// Runs where the ANSI code page is the Japanese one.
+TEST(CStringDoubleByte, TrailBytesAreNeverTakenForCharacters)
+{
+    if (GetACP() != 932)
+        GTEST_SKIP() << "needs the Japanese ANSI code page (932), this is " << GetACP();
+    const char kA[] = "\x83\x41";
+    const char kSo[] = "\x83\x5C";
+
+    CString lower = CString(kA) + "BC";
+    EXPECT_STREQ("\x83\x41" "bc", (LPCSTR)lower.MakeLower());
+    CString upper = CString("\x83\x61") + "bc";   // katakana "ya": its trail byte reads as "a"
+    EXPECT_STREQ("\x83\x61" "BC", (LPCSTR)upper.MakeUpper());
+    EXPECT_EQ(0, (CString(kA) + "x").CompareNoCase(CString(kA) + "X"));
+    EXPECT_NE(0, CString(kA).CompareNoCase("\x83\x61"));
+
+    CString path = CString("C:\\") + kSo + "\\f";
+    EXPECT_EQ(2, path.Find('\\'));
+    EXPECT_EQ(5, path.Find('\\', 3));
+    EXPECT_EQ(5, path.ReverseFind('\\'));
+    EXPECT_EQ(-1, CString(kSo).Find('\\'));
+    EXPECT_EQ(-1, CString(kSo).Find("\\"));
+}
