@@ -1,0 +1,76 @@
+// CProgressDlg: the modeless dialog shown while files are removed: a title
+// line, two labelled value lines, a percent bar along the bottom and Cancel.
+//
+// The owner drives it from its own loop on the one thread: it sets the
+// texts, steps the bar once per item and lets the dialog pump the pending
+// messages between items. The dialog never stops the work; it only records
+// in m_bCancelled that the user confirmed cancelling, for the owner to read.
+//
+// Typical use: construct; Create(IDD_PROGRESS, owner); SetTexts(...);
+// ShowWindow(SW_SHOW); per item PumpMessages, SetTexts and Step(count);
+// DestroyWindow; read m_bCancelled.
+#pragma once
+
+#include "framework/dialog.h"
+#include "progress/prcntbar.h"
+
+class CProgressDlg : public CDialog {
+public:
+    CProgressDlg();
+    // Destroys the dialog window (and with it the bar) if it still exists.
+    ~CProgressDlg() override;
+
+    // Creates the dialog, hidden, from template nIDTemplate, owned by
+    // pParentWnd (may be NULL), with the bar along its bottom edge. On
+    // failure shows "Error: Unable to create dialog" and returns FALSE. A
+    // missing bar is not a failure: the dialog then works without it.
+    BOOL Create(UINT nIDTemplate, CWnd* pParentWnd);
+
+    // Shows the title, the two labels and the two values. Pumps the pending
+    // messages on the way, so Cancel may be handled inside this call.
+    void SetTexts(CString strTitle, CString strLabel1, CString strLabel2, CString strText1, CString strText2);
+
+    // Applies nCmdShow to the dialog and the bar; returns whether the dialog
+    // was visible before.
+    BOOL ShowWindow(int nCmdShow);
+
+    // Shows nPercent (limited to 0..100) and repaints the bar before
+    // returning; does nothing when nPercent equals the last value given.
+    void SetPercent(int nPercent);
+
+    // Advances the bar by one of nTotal items (see AdvanceProgress).
+    void Step(WORD nTotal);
+
+    // Adds one of nTotal items to the accumulated progress and returns the
+    // whole percentage to show, 0..100. The sum is kept in single precision
+    // and truncated, so the last of nTotal steps may show 99. A total of 0
+    // sets the progress to 1 percent.
+    WORD AdvanceProgress(WORD nTotal);
+
+    // Dispatches every message waiting in the thread's queue, without
+    // waiting for more, giving the dialog its keyboard handling first; then
+    // runs the idle processing. A quit request ends the pumping and is put
+    // back on the queue (with exit code 0) for the thread's main loop.
+    void PumpMessages();
+
+    CString m_strTitle;    // control IDC_PROGRESS_TITLE
+    CString m_strLabel1;   // control IDC_PROGRESS_LABEL1
+    CString m_strLabel2;   // control IDC_PROGRESS_LABEL2
+    CStatic m_ctlText1;    // control IDC_PROGRESS_TEXT1
+    CStatic m_ctlText2;    // control IDC_PROGRESS_TEXT2
+    // TRUE once the user has confirmed the cancel question; never reset.
+    BOOL m_bCancelled;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    // Asks whether to cancel; Yes records it and hides the dialog.
+    void OnCancel() override;
+    void OnClose() override;
+    void OnPaint() override;
+
+    float m_fProgress;     // accumulated progress in percent
+    MSG m_msg;             // the message being pumped
+    int m_nLastPercent;    // last value given to SetPercent, -1 before the first
+    CPrcntBar m_bar;
+};
