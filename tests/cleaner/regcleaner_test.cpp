@@ -1,0 +1,357 @@
+// The registry cleaner against scratch keys under HKEY_CURRENT_USER, reading
+// a registry information file that each test writes beside this program.
+// State is set up and checked with plain Win32 calls; a UI driver watches
+// the process throughout, so any box the cleaner shows is seen.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/uidriver.h"
+#include "registry/regcleaner.h"
+#include "removal/clientfolder.h"
+#include "support/scratch.h"
+
+namespace {
+
+const char kInfoFileName[] = "dizore.prg";
+const char kNotFoundText[] = "Error: Registry information file not found:";
+
+std::string ExeFolder()
+{
+    char path[MAX_PATH] = {0};
+    GetModuleFileNameA(NULL, path, MAX_PATH);
+    std::string folder = path;
+    return folder.substr(0, folder.rfind('\\'));
+}
+
+std::string SystemFolder()
+{
+    char path[MAX_PATH] = {0};
+    GetSystemDirectoryA(path, MAX_PATH);
+    return path;
+}
+
+std::string UpperAscii(std::string s)
+{
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return s;
+}
+
+// A registry information file with the two registry sections; a section
+// given as nullptr is left out of the file.
+std::string InfoFile(const char* absolute, const char* relative)
+{
+    std::string text;
+    if (absolute)
+        text += std::string("[ZezurUvur32]\r\n") + absolute;
+    if (relative)
+        text += std::string("[Relative 32 bit Registry Entries]\r\n") + relative;
+    return text;
+}
+
+class RegCleanerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeleteFileA(m_infoPath.c_str());
+        m_savedClientFolder = g_strClientFolder;
+        g_strClientFolder.Empty();
+        m_driver.Start();
+    }
+    void TearDown() override
+    {
+        m_driver.Stop();
+        DeleteFileA(m_infoPath.c_str());
+        g_strClientFolder = m_savedClientFolder;
+    }
+
+    // Subkey path below HKEY_CURRENT_USER, and the key path text naming it.
+    std::string Sub(const std::string& relative) const { return m_scratch.SubKey() + "\\" + relative; }
+    std::string KeyPath(const std::string& relative) const { return m_scratch.FullPath() + "\\" + relative; }
+
+    void WriteInfo(const std::string& text) { WriteTextFile(m_infoPath, text); }
+
+    // Runs the cleaner once, as the run does: constructed after the
+    // client-folder setting has been filled.
+    void RunCleaner(BOOL showUI)
+    {
+        CRegCleaner cleaner;
+        cleaner.Run(showUI);
+    }
+
+    void ExpectValues(bool exist, const std::string& relative, const std::vector<std::string>& names)
+    {
+        for (const std::string& name : names)
+            EXPECT_EQ(exist, RegValueExists(HKEY_CURRENT_USER, Sub(relative), name))
+                << relative << " : \"" << name << "\"";
+    }
+
+    void ExpectNoBox() { EXPECT_TRUE(m_driver.Boxes().empty()) << m_driver.Transcript(); }
+
+    ScratchKey m_scratch;
+    uidriver::Driver m_driver{GetCurrentProcessId()};
+    const std::string m_infoPath = ExeFolder() + "\\" + kInfoFileName;
+    CString m_savedClientFolder;
+};
+
+} // namespace
+
+TEST_F(RegCleanerTest, EmptyValueRemovesTheWholeTreeHoweverItsPathIsSpelt)
+{
+    const std::string s = m_scratch.SubKey();
+    const std::string spellings[] = {
+        "HKEY_CURRENT_USER\\" + s + "\\App",
+        "hkey_current_user\\" + s + "\\App",       // root name in lower case
+        "HKEY_CURRENT_USER\\" + s + "\\App\\",     // trailing backslash
+        "\\HKEY_CURRENT_USER\\" + s + "\\App",     // one leading backslash
+    };
+    for (const std::string& spelling : spellings) {
+        SCOPED_TRACE(spelling);
+        SetRegString(HKEY_CURRENT_USER, Sub("App"), "", "default");
+        SetRegString(HKEY_CURRENT_USER, Sub("App"), "Name", "x");
+        SetRegString(HKEY_CURRENT_USER, Sub("App\\Options\\Advanced"), "Level", "3");
+        SetRegDword(HKEY_CURRENT_USER, Sub("App\\Cache"), "Count", 7);
+        // Siblings whose names begin like the tree's must stay.
+        SetRegString(HKEY_CURRENT_USER, Sub("App2"), "Keep", "1");
+        SetRegString(HKEY_CURRENT_USER, Sub("Apps\\App"), "Keep", "1");
+        SetRegString(HKEY_CURRENT_USER, m_scratch.SubKey(), "Keep", "1");
+        WriteInfo(InfoFile((spelling + "=\r\n").c_str(), nullptr));
+
+        RunCleaner(TRUE);
+
+        EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, Sub("App")));
+        ExpectValues(true, "App2", {"Keep"});
+        ExpectValues(true, "Apps\\App", {"Keep"});
+        EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, m_scratch.SubKey(), "Keep"));
+    }
+    ExpectNoBox();
+}
+
+TEST_F(RegCleanerTest, ValueListRemovesTheNamedValuesAndKeepsTheKey)
+{
+    struct Case {
+        const char* list;
+        std::vector<std::string> gone;
+        std::vector<std::string> kept;
+    };
+    // "" is the key's default value; "@" a value literally named so.
+    const Case cases[] = {
+        {"\"LastUser\";\"WindowPos\";\"@\"", {"LastUser", "WindowPos", ""}, {"Language", "@"}},
+        {"\"@\"", {""}, {"LastUser", "WindowPos", "Language", "@"}},
+        {"\"@\";\"Language\"", {"", "Language"}, {"LastUser", "WindowPos", "@"}},
+        {"LastUser", {"LastUser"}, {"", "WindowPos", "Language", "@"}},
+        // Empty items are skipped: they never name the default value.
+        {"\"\";\"LastUser\";\"\"", {"LastUser"}, {"", "WindowPos", "Language", "@"}},
+        // A missing value does not end the list.
+        {"\"Absent\";\"WindowPos\"", {"WindowPos"}, {"", "LastUser", "Language", "@"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        for (const char* name : {"", "LastUser", "WindowPos", "Language", "@"})
+            SetRegString(HKEY_CURRENT_USER, Sub("Settings"), name, "data");
+        // Values of the same names in a subkey are not the key's.
+        SetRegString(HKEY_CURRENT_USER, Sub("Settings\\Sub"), "LastUser", "data");
+        SetRegString(HKEY_CURRENT_USER, Sub("Settings\\Sub"), "", "data");
+        WriteInfo(InfoFile((KeyPath("Settings") + "=" + c.list + "\r\n").c_str(), nullptr));
+
+        RunCleaner(TRUE);
+
+        ExpectValues(false, "Settings", c.gone);
+        ExpectValues(true, "Settings", c.kept);
+        ExpectValues(true, "Settings\\Sub", {"LastUser", ""});
+    }
+    ExpectNoBox();
+}
+
+TEST_F(RegCleanerTest, RelativeSectionTokensBecomeFoldersWithOneBackslash)
+{
+    const std::string sys = SystemFolder();
+    const std::string client = "C:\\ZU Client";
+    const std::string relative = KeyPath("Rel") +
+                                 "=\"[SYSTEM]a.dll\";\"[ZEZURUVUR]b.dll\";\"[system]c.dll\";\"[Zezuruvur]d.dll\"\r\n" +
+                                 KeyPath("Rel\\[SYSTEM]Tree") + "=\r\n" + KeyPath("Rel\\[ZEZURUVUR]Tree") + "=\r\n";
+    // The setting with and without its own trailing backslash.
+    for (const std::string& setting : {client, client + "\\"}) {
+        SCOPED_TRACE(setting);
+        g_strClientFolder = setting.c_str();
+        const std::vector<std::string> names = {
+            sys + "\\a.dll", sys + "\\\\a.dll", "[SYSTEM]a.dll", client + "\\b.dll", client + "\\\\b.dll",
+            "[ZEZURUVUR]b.dll", "b.dll", "[system]c.dll", sys + "\\c.dll", "[Zezuruvur]d.dll", client + "\\d.dll"};
+        for (const std::string& name : names)
+            SetRegString(HKEY_CURRENT_USER, Sub("Rel"), name, "data");
+        SetRegString(HKEY_CURRENT_USER, Sub("Rel\\" + sys + "\\Tree\\Deeper"), "v", "1");
+        SetRegString(HKEY_CURRENT_USER, Sub("Rel\\" + client + "\\Tree\\Deeper"), "v", "1");
+        SetRegString(HKEY_CURRENT_USER, Sub("Rel\\[SYSTEM]Tree"), "v", "1");
+        // The first section must load for the relative one to be read.
+        WriteInfo(InfoFile((KeyPath("Absent") + "=\r\n").c_str(), relative.c_str()));
+
+        RunCleaner(TRUE);
+
+        ExpectValues(false, "Rel", {sys + "\\a.dll", client + "\\b.dll", "[system]c.dll", "[Zezuruvur]d.dll"});
+        ExpectValues(true, "Rel", {sys + "\\\\a.dll", "[SYSTEM]a.dll", client + "\\\\b.dll", "[ZEZURUVUR]b.dll",
+                                   "b.dll", sys + "\\c.dll", client + "\\d.dll"});
+        EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, Sub("Rel\\" + sys + "\\Tree")));
+        EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, Sub("Rel\\" + sys)));
+        EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, Sub("Rel\\" + client + "\\Tree")));
+        EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, Sub("Rel\\" + client)));
+        EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, Sub("Rel\\[SYSTEM]Tree")));
+        DeleteRegKeyTree(HKEY_CURRENT_USER, Sub("Rel"));
+    }
+    ExpectNoBox();
+}
+
+TEST_F(RegCleanerTest, FirstSectionTakesTokensLiterally)
+{
+    const std::string sys = SystemFolder();
+    const std::string client = "C:\\ZU Client";
+    g_strClientFolder = client.c_str();
+    const std::vector<std::string> names = {"[SYSTEM]a.dll", sys + "\\a.dll", "[ZEZURUVUR]b.dll", client + "\\b.dll"};
+    for (const std::string& name : names)
+        SetRegString(HKEY_CURRENT_USER, Sub("Abs"), name, "data");
+    SetRegString(HKEY_CURRENT_USER, Sub("Abs\\[SYSTEM]Tree"), "v", "1");
+    SetRegString(HKEY_CURRENT_USER, Sub("Abs\\" + sys + "\\Tree"), "v", "1");
+    const std::string absolute = KeyPath("Abs") + "=\"[SYSTEM]a.dll\";\"[ZEZURUVUR]b.dll\"\r\n" +
+                                 KeyPath("Abs\\[SYSTEM]Tree") + "=\r\n";
+    WriteInfo(InfoFile(absolute.c_str(), nullptr));
+
+    RunCleaner(TRUE);
+
+    ExpectValues(false, "Abs", {"[SYSTEM]a.dll", "[ZEZURUVUR]b.dll"});
+    ExpectValues(true, "Abs", {sys + "\\a.dll", client + "\\b.dll"});
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, Sub("Abs\\[SYSTEM]Tree")));
+    EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, Sub("Abs\\" + sys + "\\Tree")));
+    ExpectNoBox();
+}
+
+TEST_F(RegCleanerTest, RelativeSectionIsReadOnlyAfterTheFirstSectionLoaded)
+{
+    struct Case {
+        const char* what;
+        const char* absolute;   // text of the first section, nullptr: no such section
+        bool relativeCleaned;
+    };
+    const std::string listed = KeyPath("Listed") + "=\r\n";
+    const Case cases[] = {
+        {"first section missing", nullptr, false},
+        {"first section without keys", "", false},
+        {"first key named <EMPTY>", "<EMPTY>=x\r\n", false},
+        {"first section with an entry", listed.c_str(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetRegString(HKEY_CURRENT_USER, Sub("Rel\\Sub"), "v", "1");
+        SetRegString(HKEY_CURRENT_USER, Sub("Listed"), "v", "1");
+        WriteInfo(InfoFile(c.absolute, (KeyPath("Rel") + "=\r\n").c_str()));
+
+        RunCleaner(TRUE);
+
+        EXPECT_EQ(!c.relativeCleaned, RegKeyExists(HKEY_CURRENT_USER, Sub("Rel")));
+    }
+    ExpectNoBox();
+}
+
+TEST_F(RegCleanerTest, MissingInformationFileEndsTheCleaningWithAMessageOnlyWithTheUI)
+{
+    ASSERT_FALSE(FileExists(m_infoPath));
+
+    RunCleaner(FALSE);
+    ExpectNoBox();
+
+    RunCleaner(TRUE);
+    const std::vector<uidriver::Box> boxes = m_driver.Boxes();
+    ASSERT_EQ(1u, boxes.size()) << m_driver.Transcript();
+    EXPECT_EQ(std::string(kNotFoundText) + "\n\n" + UpperAscii(m_infoPath), boxes[0].text);
+    EXPECT_EQ("exclamation", boxes[0].icon);
+    EXPECT_EQ("OK", boxes[0].buttons);
+}
+
+TEST_F(RegCleanerTest, EntriesThatCannotBeActedOnArePassedOver)
+{
+    SetRegString(HKEY_CURRENT_USER, Sub("Tree\\Sub"), "v", "1");
+    SetRegString(HKEY_CURRENT_USER, Sub("Values"), "v", "1");
+    SetRegString(HKEY_CURRENT_USER, Sub("Values"), "w", "1");
+    const std::string absolute = "HKEY_NOWHERE\\" + m_scratch.SubKey() + "\\Tree=\r\n" +
+                                 "HKEY_NOWHERE\\" + m_scratch.SubKey() + "\\Values=\"v\"\r\n" +
+                                 KeyPath("Absent") + "=\r\n" + KeyPath("Absent\\Values") + "=\"v\"\r\n" +
+                                 KeyPath("Values") + "=\"v\"\r\n";
+    // Key names are unique within a section: the reader gives a repeated
+    // key the first one's value.
+    const std::string relative = KeyPath("Absent\\[SYSTEM]") + "=\r\n" + KeyPath("Values\\Absent") + "=\"w\"\r\n" +
+                                 KeyPath("Tree") + "=\r\n";
+    WriteInfo(InfoFile(absolute.c_str(), relative.c_str()));
+
+    RunCleaner(TRUE);
+
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, Sub("Tree")));
+    ExpectValues(false, "Values", {"v"});
+    ExpectValues(true, "Values", {"w"});
+    ExpectNoBox();
+}
+
+namespace {
+
+// While it lives, HKEY_CURRENT_CONFIG of this process stands for a scratch
+// key, so an entry naming that root can only ever reach the test's keys.
+class RedirectedRoot {
+public:
+    RedirectedRoot(HKEY root, const std::string& subKey) : m_root(root)
+    {
+        m_override = reinterpret_cast<OverrideFn>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("advapi32.dll"), "RegOverridePredefKey")));
+        HKEY target = NULL;
+        if (m_override &&
+            RegOpenKeyExA(HKEY_CURRENT_USER, subKey.c_str(), 0, KEY_ALL_ACCESS, &target) == ERROR_SUCCESS) {
+            m_active = m_override(root, target) == ERROR_SUCCESS;
+            RegCloseKey(target);
+        }
+    }
+    ~RedirectedRoot()
+    {
+        if (m_active)
+            m_override(m_root, NULL);
+    }
+    RedirectedRoot(const RedirectedRoot&) = delete;
+    RedirectedRoot& operator=(const RedirectedRoot&) = delete;
+
+    bool Active() const { return m_active; }
+
+private:
+    typedef LONG(WINAPI* OverrideFn)(HKEY, HKEY);
+    HKEY m_root;
+    OverrideFn m_override = nullptr;
+    bool m_active = false;
+};
+
+} // namespace
+
+TEST_F(RegCleanerTest, RootNameAloneNeverClearsTheRootKey)
+{
+    SetRegString(HKEY_CURRENT_USER, Sub("Root"), "Keep", "1");
+    SetRegString(HKEY_CURRENT_USER, Sub("Root\\Canary\\Deeper"), "v", "1");
+    SetRegString(HKEY_CURRENT_USER, Sub("Last1\\Sub"), "v", "1");
+    SetRegString(HKEY_CURRENT_USER, Sub("Last2\\Sub"), "v", "1");
+    RedirectedRoot redirected(HKEY_CURRENT_CONFIG, Sub("Root"));
+    ASSERT_TRUE(redirected.Active());
+    // Seen through the root name, the canary must be the scratch key's.
+    ASSERT_TRUE(RegKeyExists(HKEY_CURRENT_CONFIG, "Canary\\Deeper"));
+
+    const std::string absolute = std::string("HKEY_CURRENT_CONFIG=\r\n") + "hkey_current_config\\=\r\n" +
+                                 "\\HKEY_CURRENT_CONFIG\\=\r\n" + "HKEY_CURRENT_CONFIG\\\\\\=\r\n" +
+                                 KeyPath("Last1") + "=\r\n";
+    // With an empty client-folder setting the token leaves the root alone.
+    const std::string relative = "HKEY_CURRENT_CONFIG\\[ZEZURUVUR]=\r\n" + KeyPath("Last2") + "=\r\n";
+    WriteInfo(InfoFile(absolute.c_str(), relative.c_str()));
+
+    RunCleaner(TRUE);
+
+    EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, Sub("Root\\Canary\\Deeper")));
+    ExpectValues(true, "Root", {"Keep"});
+    // Both sections went on past the refused entries.
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, Sub("Last1")));
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, Sub("Last2")));
+    ExpectNoBox();
+}
