@@ -70,75 +70,84 @@ HWND IconControlOf(HWND box)
     return NULL;
 }
 
-// Pixels of a rectangle of the screen, as 0x00RRGGBB values.
+// A 32-bit top-down bitmap of cx by cy pixels selected into a memory DC,
+// for drawing into and reading back as 0x00RRGGBB values.
+class PixelCanvas {
+public:
+    PixelCanvas(int cx, int cy) : m_cx(cx), m_cy(cy)
+    {
+        m_screen = GetDC(NULL);
+        m_mem = CreateCompatibleDC(m_screen);
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = cx;
+        bi.bmiHeader.biHeight = -cy;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        m_dib = CreateDIBSection(m_mem, &bi, DIB_RGB_COLORS, &m_bits, NULL, 0);
+        if (m_dib)
+            m_old = SelectObject(m_mem, m_dib);
+    }
+    ~PixelCanvas()
+    {
+        if (m_dib) {
+            SelectObject(m_mem, m_old);
+            DeleteObject(m_dib);
+        }
+        DeleteDC(m_mem);
+        ReleaseDC(NULL, m_screen);
+    }
+    PixelCanvas(const PixelCanvas&) = delete;
+    PixelCanvas& operator=(const PixelCanvas&) = delete;
+
+    bool Ready() const { return m_dib && m_bits; }
+    HDC Dc() const { return m_mem; }
+    HDC Screen() const { return m_screen; }
+
+    std::vector<DWORD> Pixels() const
+    {
+        GdiFlush();
+        const DWORD* p = static_cast<const DWORD*>(m_bits);
+        std::vector<DWORD> pixels(p, p + m_cx * m_cy);
+        for (DWORD& px : pixels)
+            px &= 0x00FFFFFF;
+        return pixels;
+    }
+
+private:
+    int m_cx, m_cy;
+    HDC m_screen, m_mem;
+    HBITMAP m_dib = NULL;
+    HGDIOBJ m_old = NULL;
+    void* m_bits = NULL;
+};
+
+// Pixels of a rectangle of the screen.
 std::vector<DWORD> CaptureScreen(const RECT& rc)
 {
     const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
-    std::vector<DWORD> pixels;
     if (cx <= 0 || cy <= 0)
-        return pixels;
-    HDC screen = GetDC(NULL);
-    HDC mem = CreateCompatibleDC(screen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = cx;
-    bi.bmiHeader.biHeight = -cy;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = NULL;
-    HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
-    if (dib && bits) {
-        HGDIOBJ old = SelectObject(mem, dib);
-        BitBlt(mem, 0, 0, cx, cy, screen, rc.left, rc.top, SRCCOPY);
-        GdiFlush();
-        const DWORD* p = static_cast<const DWORD*>(bits);
-        pixels.assign(p, p + cx * cy);
-        SelectObject(mem, old);
-    }
-    if (dib)
-        DeleteObject(dib);
-    DeleteDC(mem);
-    ReleaseDC(NULL, screen);
-    for (DWORD& px : pixels)
-        px &= 0x00FFFFFF;
-    return pixels;
+        return {};
+    PixelCanvas canvas(cx, cy);
+    if (!canvas.Ready())
+        return {};
+    BitBlt(canvas.Dc(), 0, 0, cx, cy, canvas.Screen(), rc.left, rc.top, SRCCOPY);
+    return canvas.Pixels();
 }
 
 // One standard icon drawn over a plain background, as CaptureScreen gives pixels.
 std::vector<DWORD> RenderIcon(LPCSTR iconId, int cx, int cy, DWORD background)
 {
-    std::vector<DWORD> pixels;
-    HDC screen = GetDC(NULL);
-    HDC mem = CreateCompatibleDC(screen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = cx;
-    bi.bmiHeader.biHeight = -cy;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = NULL;
-    HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
-    if (dib && bits) {
-        HGDIOBJ old = SelectObject(mem, dib);
-        // DIB pixels are 0x00RRGGBB; a COLORREF is 0x00BBGGRR.
-        HBRUSH brush = CreateSolidBrush(RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF));
-        RECT all = {0, 0, cx, cy};
-        FillRect(mem, &all, brush);
-        DeleteObject(brush);
-        HICON icon = LoadIconA(NULL, iconId);
-        DrawIconEx(mem, 0, 0, icon, 0, 0, 0, NULL, DI_NORMAL);
-        GdiFlush();
-        const DWORD* p = static_cast<const DWORD*>(bits);
-        pixels.assign(p, p + cx * cy);
-        SelectObject(mem, old);
-    }
-    if (dib)
-        DeleteObject(dib);
-    DeleteDC(mem);
-    ReleaseDC(NULL, screen);
-    for (DWORD& px : pixels)
-        px &= 0x00FFFFFF;
-    return pixels;
+    PixelCanvas canvas(cx, cy);
+    if (!canvas.Ready())
+        return {};
+    // DIB pixels are 0x00RRGGBB; a COLORREF is 0x00BBGGRR.
+    HBRUSH brush = CreateSolidBrush(RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF));
+    RECT all = {0, 0, cx, cy};
+    FillRect(canvas.Dc(), &all, brush);
+    DeleteObject(brush);
+    DrawIconEx(canvas.Dc(), 0, 0, LoadIconA(NULL, iconId), 0, 0, 0, NULL, DI_NORMAL);
+    return canvas.Pixels();
 }
 
 // Which standard icon the box shows, told by comparing the pixels on screen
