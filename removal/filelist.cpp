@@ -62,7 +62,10 @@ EntryTexts MakeEntryTexts(const CString& folder, const CString& entry, const Lan
     CString name = ReplaceTokens(GetPathFileName(entry, TRUE), tokens);
     texts.displayName = ShortenPathForDisplay(name.MakeLower(), kDisplayChars);
     texts.displayFolder = ShortenPathForDisplay(GetPathFolder(folder + entry, TRUE), kDisplayChars);
-    texts.fullPath = ReplaceTokens(folder + entry, tokens);
+    // Only the entry carries tokens: a language code can also be part of a
+    // folder's name (a numeric one, say), and replacing it there would
+    // point the path at another folder.
+    texts.fullPath = folder + ReplaceTokens(entry, tokens);
     texts.fullPath.MakeLower();
     return texts;
 }

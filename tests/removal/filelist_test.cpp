@@ -1,0 +1,438 @@
+// The file-list engine, called directly: what it deletes, what the progress
+// dialog shows for each entry, the failure question, Cancel and the result
+// codes. The dialog's texts are read on this thread as the controls receive
+// them; the UI driver answers the message boxes from its own thread.
+#include <gtest/gtest.h>
+
+#include "app/cleanupapp.h"
+#include "common/paths.h"
+#include "dialogtexts.h"
+#include "driver/uidriver.h"
+#include "support/scratch.h"
+
+namespace {
+
+const char kTitle[] = "Removing Test Files...";
+const char kCancelQuestion[] = "Are you sure you want to cancel?";
+
+DialogTexts Opening()
+{
+    return OpeningTexts(kTitle);
+}
+DialogTexts LookingFor(const std::string& name, const std::string& folder)
+{
+    return LookingForTexts(kTitle, name, folder);
+}
+DialogTexts Deleting(const std::string& name, const std::string& folder)
+{
+    return DeletingTexts(kTitle, name, folder);
+}
+DialogTexts Failing(const std::string& name, const std::string& folder)
+{
+    return FailureTexts(name, folder);
+}
+
+std::string FailurePrompt(const std::string& fullPath)
+{
+    return "Error: Unable to remove file.  It may be in use. \n\n" + fullPath + "\n\nContinue removing files?";
+}
+
+// Holds a file open without FILE_SHARE_DELETE, so it cannot be deleted.
+class HeldFile {
+public:
+    explicit HeldFile(const std::string& path)
+        : m_h(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0,
+                          NULL))
+    {
+        if (m_h == INVALID_HANDLE_VALUE)
+            ADD_FAILURE() << "cannot hold " << path;
+    }
+    ~HeldFile()
+    {
+        if (m_h != INVALID_HANDLE_VALUE)
+            CloseHandle(m_h);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+private:
+    HANDLE m_h;
+};
+
+// A client folder with upper-case letters in a scratch folder, the registry
+// information file beside the test program, the application object set up
+// as the run sets it up, the dialog's texts recorded and the driver ready.
+class FileListTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_savedShowUI = theApp.m_bShowUI;
+        m_savedParent = theApp.m_pParentWnd;
+        theApp.m_bShowUI = TRUE;
+        theApp.m_pParentWnd = CWnd::GetDesktopWindow();
+        MakeFolders(folder);
+        WriteInfoFile("[ZezurUvur32 Local Files]\r\nunused.dll=\r\n");
+        driver.Start();
+    }
+    void TearDown() override
+    {
+        driver.Stop();
+        DeleteFileA(InfoFilePath().c_str());
+        theApp.m_bShowUI = m_savedShowUI;
+        theApp.m_pParentWnd = m_savedParent;
+    }
+
+    static std::string InfoFilePath() { return static_cast<LPCSTR>(GetExeFolder(TRUE)) + std::string("dizore.prg"); }
+    static void WriteInfoFile(const std::string& text) { WriteTextFile(InfoFilePath(), text); }
+
+    void MakeFiles(const std::vector<std::string>& names)
+    {
+        for (const std::string& name : names)
+            WriteTextFile(folder + name, "x");
+    }
+
+    // The engine on entries, with the folder in upper case as the steps give it.
+    int Remove(const std::vector<std::string>& entries) { return RemoveFrom(folder, entries); }
+    static int RemoveFrom(const std::string& from, const std::vector<std::string>& entries)
+    {
+        CStringList list;
+        for (const std::string& entry : entries)
+            list.AddTail(entry.c_str());
+        return theApp.RemoveFileList(&list, Upper(from).c_str(), kTitle);
+    }
+
+    std::vector<uidriver::Box> Boxes()
+    {
+        driver.Stop();
+        return driver.Boxes();
+    }
+
+    TempFolder temp;
+    const std::string folder = temp / "Client Files\\";
+    const std::string shownFolder = ShownFolder(Lower(folder));
+    DialogTextRecorder texts;
+    uidriver::Driver driver{GetCurrentProcessId()};
+
+private:
+    BOOL m_savedShowUI = TRUE;
+    CWnd* m_savedParent = NULL;
+};
+
+} // namespace
+
+TEST_F(FileListTest, NullListDoesNothing)
+{
+    EXPECT_EQ(removeNoList, theApp.RemoveFileList(NULL, Upper(folder).c_str(), kTitle));
+    EXPECT_EQ(0, texts.Created());
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(FileListTest, EmptyListShowsTheDialogAndDestroysItAgain)
+{
+    EXPECT_EQ(removeNone, Remove({}));
+    EXPECT_EQ(1, texts.Created());
+    EXPECT_GE(texts.Shown(), 1);
+    EXPECT_EQ(1, texts.Destroyed());
+    EXPECT_EQ(std::vector<DialogTexts>{Opening()}, texts.Sets());
+    EXPECT_EQ("", texts.Problems());
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(FileListTest, MissingEntriesAreLookedForOnceEachWithoutAQuestion)
+{
+    MakeFiles({"other.dll"});
+    EXPECT_EQ(removeNone, Remove({"a.dll", "B.DLL", "c.dll"}));
+    const std::vector<DialogTexts> want = {
+        Opening(),
+        LookingFor("a.dll", shownFolder),
+        LookingFor("b.dll", shownFolder),
+        LookingFor("c.dll", shownFolder),
+    };
+    EXPECT_EQ(want, texts.Sets());
+    EXPECT_EQ(1, texts.Destroyed());
+    EXPECT_EQ("", texts.Problems());
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(FileExists(folder + "other.dll"));
+}
+
+TEST_F(FileListTest, PresentEntriesAreDeletedWithTheirTextsInOrder)
+{
+    MakeFiles({"a.dll", "C.Dll", "kept.dll"});
+    EXPECT_EQ(removeAll, Remove({"a.dll", "missing.dll", "C.Dll"}));
+    const std::vector<DialogTexts> want = {
+        Opening(),
+        LookingFor("a.dll", shownFolder),
+        Deleting("a.dll", shownFolder),
+        LookingFor("missing.dll", shownFolder),
+        LookingFor("c.dll", shownFolder),
+        Deleting("c.dll", shownFolder),
+    };
+    EXPECT_EQ(want, texts.Sets());
+    EXPECT_EQ(1, texts.Destroyed());
+    EXPECT_EQ("", texts.Problems());
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_FALSE(FileExists(folder + "a.dll"));
+    EXPECT_FALSE(FileExists(folder + "C.Dll"));
+    EXPECT_TRUE(FileExists(folder + "kept.dll"));
+}
+
+TEST_F(FileListTest, LockedFirstOfThreeAsksAndGoesOnOnlyWhenTold)
+{
+    struct Case {
+        const char* name;
+        BOOL showUI;
+        const char* answer;       // to the failure question; "" when none may come
+        bool othersDeleted;
+    };
+    const Case cases[] = {
+        {"answered Yes", TRUE, "yes", true},
+        {"answered No", TRUE, "no", false},
+        {"silent", FALSE, "", true},
+    };
+    driver.Stop();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeFiles({"a.dll", "b.dll", "c.dll"});
+        uidriver::Driver answers(GetCurrentProcessId());
+        answers.Script({c.answer});
+        answers.Start();
+        texts.Clear();
+        theApp.m_bShowUI = c.showUI;
+        int result;
+        {
+            HeldFile held(folder + "a.dll");
+            result = Remove({"a.dll", "b.dll", "c.dll"});
+        }
+        answers.Stop();
+
+        EXPECT_EQ(removePartial, result);
+        EXPECT_TRUE(FileExists(folder + "a.dll"));
+        EXPECT_EQ(!c.othersDeleted, FileExists(folder + "b.dll"));
+        EXPECT_EQ(!c.othersDeleted, FileExists(folder + "c.dll"));
+
+        std::vector<DialogTexts> want;
+        std::vector<uidriver::Box> boxes = answers.Boxes();
+        if (c.showUI) {
+            want = {Opening(), LookingFor("a.dll", shownFolder), Deleting("a.dll", shownFolder),
+                    Failing("a.dll", shownFolder)};
+            if (c.othersDeleted) {
+                for (const char* name : {"b.dll", "c.dll"}) {
+                    want.push_back(LookingFor(name, shownFolder));
+                    want.push_back(Deleting(name, shownFolder));
+                }
+            }
+            ASSERT_EQ(1u, boxes.size()) << answers.Transcript();
+            EXPECT_EQ(FailurePrompt(Lower(folder) + "a.dll"), boxes[0].text);
+            EXPECT_EQ("question", boxes[0].icon);
+            EXPECT_EQ("YesNo", boxes[0].buttons);
+            EXPECT_EQ(c.answer, boxes[0].answer);
+            EXPECT_EQ(1, texts.Destroyed());
+        } else {
+            EXPECT_TRUE(boxes.empty()) << answers.Transcript();
+            EXPECT_EQ(0, texts.Created());
+        }
+        EXPECT_EQ(want, texts.Sets());
+        EXPECT_EQ("", texts.Problems());
+    }
+}
+
+TEST_F(FileListTest, CancelConfirmedAfterTheFirstOfFiveLeavesTheOthersUnlooked)
+{
+    const std::vector<std::string> names = {"a.dll", "b.dll", "c.dll", "d.dll", "e.dll"};
+    MakeFiles(names);
+    // Cancel is pressed while the first file is being deleted; the engine
+    // sees it when it pumps before the next entry.
+    texts.OnSet([&](const DialogTexts& set, HWND dialog) {
+        if (set == Deleting("a.dll", shownFolder))
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+    });
+    driver.Script({"yes"});
+    EXPECT_EQ(removePartial, Remove(names));
+
+    const std::vector<DialogTexts> want = {Opening(), LookingFor("a.dll", shownFolder),
+                                           Deleting("a.dll", shownFolder)};
+    EXPECT_EQ(want, texts.Sets());
+    EXPECT_EQ(1, texts.Destroyed());
+    std::vector<uidriver::Box> boxes = Boxes();
+    ASSERT_EQ(1u, boxes.size()) << driver.Transcript();
+    EXPECT_EQ(kCancelQuestion, boxes[0].text);
+    EXPECT_EQ("yes", boxes[0].answer);
+    EXPECT_FALSE(FileExists(folder + "a.dll"));
+    for (size_t i = 1; i < names.size(); ++i)
+        EXPECT_TRUE(FileExists(folder + names[i])) << names[i];
+}
+
+TEST_F(FileListTest, CancelConfirmedBeforeAnythingWasRemovedIsStillNotAllRemoved)
+{
+    MakeFiles({"a.dll", "b.dll"});
+    texts.OnSet([&](const DialogTexts& set, HWND dialog) {
+        if (set == Opening())
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+    });
+    driver.Script({"yes"});
+    EXPECT_EQ(removePartial, Remove({"a.dll", "b.dll"}));
+    EXPECT_EQ(std::vector<DialogTexts>{Opening()}, texts.Sets());
+    EXPECT_EQ(1u, Boxes().size());
+    EXPECT_TRUE(FileExists(folder + "a.dll"));
+    EXPECT_TRUE(FileExists(folder + "b.dll"));
+}
+
+TEST_F(FileListTest, LanguageTokensPickTheInstalledLanguagesFiles)
+{
+    struct Case {
+        const char* languages;   // the "Language Codes" section, "" for none
+        const char* entry;
+        const char* shownName;
+        const char* deleted;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"Interface Language=XX", "zuXX1.dll", "zuus1.dll", "zuus1.dll", "zuxx1.dll"},
+        {"Interface Language=XX", "zuxx1.dll", "zuxx1.dll", "zuxx1.dll", "zuus1.dll"},
+        // The file's value is upper-cased; the entry's spelling is not.
+        {"Interface Language=xx", "zuXX1.dll", "zuus1.dll", "zuus1.dll", "zuxx1.dll"},
+        {"Writing Tools=YY", "spYY.lex", "spen.lex", "spen.lex", "spyy.lex"},
+        {"Interface Language=XX\r\nWriting Tools=YY", "XXYY.dat", "usen.dat", "usen.dat", "xxyy.dat"},
+        // Without the section the entry is used as written, lower-cased.
+        {"", "ZUXX1.DLL", "zuxx1.dll", "zuxx1.dll", "zuus1.dll"},
+        {"Interface Language=", "zuXX1.dll", "zuxx1.dll", "zuxx1.dll", "zuus1.dll"},
+    };
+    driver.Stop();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.languages) + " / " + c.entry);
+        std::string info = "[ZezurUvur32 Local Files]\r\nunused.dll=\r\n";
+        if (*c.languages)
+            info += std::string("[Language Codes]\r\n") + c.languages + "\r\n";
+        WriteInfoFile(info);
+        MakeFiles({c.deleted, c.kept});
+        texts.Clear();
+
+        EXPECT_EQ(removeAll, Remove({c.entry}));
+        EXPECT_FALSE(FileExists(folder + c.deleted));
+        EXPECT_TRUE(FileExists(folder + c.kept));
+        const std::vector<DialogTexts> want = {Opening(), LookingFor(c.shownName, shownFolder),
+                                               Deleting(c.shownName, shownFolder)};
+        EXPECT_EQ(want, texts.Sets());
+        DeleteFileA((folder + c.kept).c_str());
+    }
+}
+
+// A numeric language code may also occur in the folder's own name; the
+// folder must stay the folder the caller named.
+TEST_F(FileListTest, TokensAreReplacedInTheEntryNotInTheFolder)
+{
+    WriteInfoFile("[Language Codes]\r\nInterface Language=1033\r\n");
+    const std::string langFolder = temp / "Lang 1033\\";
+    const std::string lookalike = temp / "Lang US\\";
+    WriteTextFile(langFolder + "zuus.dll", "x");
+    WriteTextFile(lookalike + "zuus.dll", "x");
+    theApp.m_bShowUI = FALSE;
+    EXPECT_EQ(removeAll, RemoveFrom(langFolder, {"zu1033.dll"}));
+    EXPECT_FALSE(FileExists(langFolder + "zuus.dll"));
+    EXPECT_TRUE(FileExists(lookalike + "zuus.dll"));
+}
+
+TEST_F(FileListTest, MissingInformationFileIsReportedForEachTokenEvenWhenSilent)
+{
+    DeleteFileA(InfoFilePath().c_str());
+    MakeFiles({"zuxx1.dll", "zuus1.dll"});
+    theApp.m_bShowUI = FALSE;
+    EXPECT_EQ(removeAll, Remove({"zuXX1.dll"}));
+    EXPECT_FALSE(FileExists(folder + "zuxx1.dll"));
+    EXPECT_TRUE(FileExists(folder + "zuus1.dll"));
+    std::vector<uidriver::Box> boxes = Boxes();
+    ASSERT_EQ(2u, boxes.size()) << driver.Transcript();
+    for (const uidriver::Box& box : boxes) {
+        EXPECT_EQ("Error: File not found\n\n" + Lower(InfoFilePath()), box.text);
+        EXPECT_EQ("information", box.icon);
+    }
+}
+
+TEST_F(FileListTest, EntryWithASubFolderIsDeletedFromThatSubFolder)
+{
+    MakeFiles({"Sub Dir\\zu2.dll", "zu2.dll"});
+    EXPECT_EQ(removeAll, Remove({"Sub Dir\\zu2.dll"}));
+    EXPECT_FALSE(FileExists(folder + "Sub Dir\\zu2.dll"));
+    EXPECT_TRUE(FileExists(folder + "zu2.dll"));
+
+    // The folder shown is the sub-folder, written as the entry writes it.
+    const std::string subFolder = ShownFolder(Lower(folder) + "Sub Dir\\");
+    EXPECT_NE(std::string::npos, subFolder.find("\\Sub Dir\\")) << subFolder;
+    const std::vector<DialogTexts> want = {Opening(), LookingFor("zu2.dll", subFolder),
+                                           Deleting("zu2.dll", subFolder)};
+    EXPECT_EQ(want, texts.Sets());
+}
+
+TEST_F(FileListTest, EntryNamingAFolderIsAFailedFile)
+{
+    MakeFolders(folder + "Data");
+    WriteTextFile(folder + "Data\\inside.txt", "x");
+    MakeFiles({"b.dll"});
+    driver.Script({"yes"});
+    EXPECT_EQ(removePartial, Remove({"Data", "b.dll"}));
+    EXPECT_TRUE(FileExists(folder + "Data\\inside.txt"));
+    EXPECT_FALSE(FileExists(folder + "b.dll"));
+
+    std::vector<uidriver::Box> boxes = Boxes();
+    ASSERT_EQ(1u, boxes.size()) << driver.Transcript();
+    EXPECT_EQ(FailurePrompt(Lower(folder) + "data"), boxes[0].text);
+    const std::vector<DialogTexts> want = {
+        Opening(),
+        LookingFor("data", shownFolder),
+        Deleting("data", shownFolder),
+        Failing("data", shownFolder),
+        LookingFor("b.dll", shownFolder),
+        Deleting("b.dll", shownFolder),
+    };
+    EXPECT_EQ(want, texts.Sets());
+}
+
+// The list comes from a file beside the program, not from us: an entry that
+// climbs out of the folder (or starts again from a root) must never delete
+// what it points at, whatever the file there is.
+TEST_F(FileListTest, EntryReachingOutsideTheFolderIsNeverDeleted)
+{
+    struct Case {
+        const char* entry;
+        const char* target;   // the file the entry points at, below the scratch folder
+    };
+    const Case cases[] = {
+        {"..\\outside.dll", "outside.dll"},
+        {"Sub\\..\\..\\outside.dll", "outside.dll"},
+        {"../outside.dll", "outside.dll"},
+        {"..\\Client Files\\inside.dll", "Client Files\\inside.dll"},   // out and back in
+        {"\\inside.dll", "Client Files\\inside.dll"},                    // rooted
+    };
+    driver.Stop();
+    for (BOOL showUI : {TRUE, FALSE}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.entry) + (showUI ? " with UI" : " silent"));
+            const std::string target = temp / c.target;
+            WriteTextFile(target, "not ours");
+            MakeFiles({"b.dll"});
+            uidriver::Driver answers(GetCurrentProcessId());
+            answers.Script({"yes"});
+            answers.Start();
+            texts.Clear();
+            theApp.m_bShowUI = showUI;
+
+            EXPECT_EQ(removePartial, Remove({c.entry, "b.dll"}));
+            answers.Stop();
+            EXPECT_TRUE(FileExists(target));
+            EXPECT_FALSE(FileExists(folder + "b.dll"));   // the run went on
+            std::vector<uidriver::Box> boxes = answers.Boxes();
+            if (showUI) {
+                ASSERT_EQ(1u, boxes.size()) << answers.Transcript();
+                EXPECT_EQ(FailurePrompt(Lower(folder + c.entry)), boxes[0].text);
+                EXPECT_EQ("question", boxes[0].icon);
+                ASSERT_GE(texts.Sets().size(), 4u);
+                EXPECT_EQ("File remove error", texts.Sets()[3].title);
+            } else {
+                EXPECT_TRUE(boxes.empty()) << answers.Transcript();
+            }
+            DeleteFileA(target.c_str());
+        }
+    }
+}

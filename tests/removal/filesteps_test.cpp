@@ -1,0 +1,140 @@
+// The two file-removal steps, called directly: where the client folder comes
+// from, and what each step hands the engine (its folder and its title), seen
+// in the progress dialog. Their messages are proved on the real program in
+// the end-to-end tests.
+#include <gtest/gtest.h>
+
+#include "app/cleanupapp.h"
+#include "common/paths.h"
+#include "dialogtexts.h"
+#include "driver/uidriver.h"
+#include "removal/clientfolder.h"
+#include "support/scratch.h"
+
+namespace {
+
+const char kAppPaths[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\RurAzed.EXE";
+
+std::string InfoFilePath()
+{
+    return static_cast<LPCSTR>(GetExeFolder(TRUE)) + std::string("dizore.prg");
+}
+
+std::string SystemFolder()
+{
+    char buf[MAX_PATH] = {0};
+    GetSystemDirectoryA(buf, MAX_PATH);
+    return buf;
+}
+
+// Keeps the client-folder setting, the "App Paths" registration and the
+// application object as a test found them.
+class FileStepTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_savedSetting = g_strClientFolder;
+        m_savedShowUI = theApp.m_bShowUI;
+        m_savedParent = theApp.m_pParentWnd;
+        theApp.m_bShowUI = TRUE;
+        theApp.m_pParentWnd = CWnd::GetDesktopWindow();
+        ASSERT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kAppPaths)) << "left over by another test";
+    }
+    void TearDown() override
+    {
+        DeleteRegKeyTree(HKEY_LOCAL_MACHINE, kAppPaths);
+        DeleteFileA(InfoFilePath().c_str());
+        g_strClientFolder = m_savedSetting;
+        theApp.m_bShowUI = m_savedShowUI;
+        theApp.m_pParentWnd = m_savedParent;
+    }
+
+private:
+    CString m_savedSetting;
+    BOOL m_savedShowUI = TRUE;
+    CWnd* m_savedParent = NULL;
+};
+
+} // namespace
+
+TEST_F(FileStepTest, ClientFolderComesFromTheSettingThenAppPathsThenTheDefault)
+{
+    struct Case {
+        const char* name;
+        const char* setting;
+        bool registered;        // the "App Paths" key exists
+        const char* pathValue;  // its "Path" value; NULL for none
+        const char* want;
+    };
+    const Case cases[] = {
+        {"not registered", "", false, NULL, "c:\\diziva\\zezuruvur"},
+        {"registered without Path", "", true, NULL, "c:\\diziva\\zezuruvur"},
+        {"empty Path", "", true, "", "c:\\diziva\\zezuruvur"},
+        {"Path", "", true, "M:\\Client Dir", "m:\\client dir"},
+        {"Path with backslash", "", true, "M:\\Client Dir\\", "m:\\client dir\\"},
+        // A list of folders is taken as one name, as it stands.
+        {"Path list", "", true, "C:\\A;D:\\B;", "c:\\a;d:\\b;"},
+        {"setting first", "N:\\Set Folder", true, "M:\\Client Dir", "n:\\set folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteRegKeyTree(HKEY_LOCAL_MACHINE, kAppPaths);
+        if (c.registered)
+            CreateRegKey(HKEY_LOCAL_MACHINE, kAppPaths);
+        if (c.pathValue)
+            SetRegString(HKEY_LOCAL_MACHINE, kAppPaths, "Path", c.pathValue);
+        g_strClientFolder = c.setting;
+        EXPECT_STREQ(c.want, (LPCSTR)FindClientFolder());
+    }
+}
+
+// Each step gives the engine its own folder (shown lower-cased in the dialog)
+// and its own title.
+TEST_F(FileStepTest, EachStepShowsItsTitleAndFolderInTheProgressDialog)
+{
+    TempFolder temp;
+    const std::string client = temp / "Client Dir";
+    char unique[64];
+    wsprintfA(unique, "zustep%lu-%lu.dll", GetCurrentProcessId(), GetTickCount());
+    const std::string name = unique;
+
+    struct Case {
+        const char* section;
+        const char* title;
+        std::string folder;
+        void (CCleanupApp::*step)();
+        std::string resultText;
+    };
+    const std::string sysName = Upper(SystemFolder());
+    const Case cases[] = {
+        {"ZezurUvur32 System Files", "Removing SYSTEM Folder Files...", SystemFolder(),
+         &CCleanupApp::RemoveSystemFiles,
+         "Files installed by the ZezurUvur client in the " + sysName + " folder have been removed."},
+        {"ZezurUvur32 Local Files", "Removing Local Client Files...", client, &CCleanupApp::RemoveLocalFiles,
+         "The local ZezurUvur client files have been removed."},
+    };
+    g_strClientFolder = client.c_str();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        const std::string file = c.folder + "\\" + name;
+        WriteTextFile(file, "x");
+        WriteTextFile(InfoFilePath(), std::string("[") + c.section + "]\r\n" + name + "=\r\n");
+        uidriver::Driver driver(GetCurrentProcessId());
+        driver.Start();
+        DialogTextRecorder texts;
+
+        (theApp.*c.step)();
+        driver.Stop();
+        const bool deleted = !FileExists(file);
+        DeleteFileA(file.c_str());
+
+        EXPECT_TRUE(deleted);
+        const std::string shown = ShownFolder(Lower(c.folder) + "\\");
+        const std::vector<DialogTexts> want = {OpeningTexts(c.title), LookingForTexts(c.title, Lower(name), shown),
+                                               DeletingTexts(c.title, Lower(name), shown)};
+        EXPECT_EQ(want, texts.Sets());
+        std::vector<uidriver::Box> boxes = driver.Boxes();
+        ASSERT_EQ(1u, boxes.size()) << driver.Transcript();
+        EXPECT_EQ(c.resultText, boxes[0].text);
+    }
+}
