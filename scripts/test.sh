@@ -16,4 +16,28 @@ cmake --build "$build" -j"$(nproc)" "${targets[@]}"
 winenv_start "$build/wine"
 winenv_map_drive "$build"
 cd "$build"
-ctest --output-on-failure "$@"
+status=0
+ctest --output-on-failure "$@" || status=$?
+
+# Second phase: the tests of a SYSTEM folder on a network drive and on a
+# CD-ROM. Wine reads a drive's type (value "c:" of its Drives key) only when
+# its server starts, so the server is restarted for each type, as
+# winenv_start starts it. Runs when the tests chosen above include them.
+system_drive_tests='RemovalRunTest\.SystemFolderNotOnALocalDriveIsLeftAlone'
+restart_wineserver() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+    wineserver -p
+    wine cmd /c exit >/dev/null 2>&1 </dev/null
+}
+if ctest -N "$@" | grep -E ": ${system_drive_tests}\$" >/dev/null; then
+    for type in network cdrom; do
+        echo "C: as a $type drive:"
+        wine reg add 'HKLM\Software\Wine\Drives' /v c: /d "$type" /f >/dev/null 2>&1
+        restart_wineserver
+        CLEANUP_SYSTEM_DRIVE_TYPE=$type ctest --output-on-failure -R "^${system_drive_tests}\$" || status=$?
+    done
+    wine reg delete 'HKLM\Software\Wine\Drives' /v c: /f >/dev/null 2>&1 || true
+    restart_wineserver
+fi
+exit $status
