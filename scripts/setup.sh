@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(cmake g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-          wine wine32:i386 xvfb googletest x11-utils imagemagick)
+          wine wine32:i386 xvfb googletest locales)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

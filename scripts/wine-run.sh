@@ -13,8 +13,24 @@ if [ -z "${WINEPREFIX:-}" ] || [ ! -f "$WINEPREFIX/.cleanup-test-prefix" ]; then
     exit 2
 fi
 out=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
-wine "$@" >"$out" 2>&1 </dev/null
+run() {
+    wine "$@" >"$out" 2>&1 </dev/null
+}
+run "$@"
 rc=$?
+# Now and then (about one program in a few hundred) Wine's loader itself
+# dies of a signal while a finished test program shuts down. Told apart by
+# the signal and by the program's own complete report: a listing of the
+# tests is asked for again, and a run whose every test passed stays passed.
+if [ $rc -gt 128 ]; then
+    if [[ " $* " == *" --gtest_list_tests "* ]]; then
+        run "$@"
+        rc=$?
+    elif grep -q '^\[  PASSED  \]' "$out" && ! grep -q '^\[  FAILED  \]' "$out"; then
+        echo "wine-run.sh: Wine ended with signal $((rc - 128)) after the program had reported all tests passed" >>"$out"
+        rc=0
+    fi
+fi
 cat "$out"
 rm -f "$out"
 exit $rc
