@@ -43,25 +43,6 @@ DWORD Attributes(const std::string& path)
     return GetFileAttributesA(path.c_str());
 }
 
-// An open handle to a file, closed when the object goes.
-class HeldFile {
-public:
-    HeldFile(const std::string& path, DWORD share)
-        : m_h(CreateFileA(path.c_str(), GENERIC_READ, share, NULL, OPEN_EXISTING, 0, NULL))
-    {
-        EXPECT_NE(INVALID_HANDLE_VALUE, m_h) << path;
-    }
-    ~HeldFile()
-    {
-        if (m_h != INVALID_HANDLE_VALUE)
-            CloseHandle(m_h);
-    }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-
-private:
-    HANDLE m_h;
-};
 
 } // namespace
 

@@ -137,27 +137,6 @@ void ExpectMessages(const std::vector<Message>& want, ProgramRun& program)
     }
 }
 
-// Holds a file open without FILE_SHARE_DELETE, so it cannot be deleted.
-class HeldFile {
-public:
-    explicit HeldFile(const std::string& path)
-        : m_h(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0,
-                          NULL))
-    {
-        if (m_h == INVALID_HANDLE_VALUE)
-            ADD_FAILURE() << "cannot hold " << path;
-    }
-    ~HeldFile()
-    {
-        if (m_h != INVALID_HANDLE_VALUE)
-            CloseHandle(m_h);
-    }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-
-private:
-    HANDLE m_h;
-};
 
 // The program's folder, a client folder with upper- and lower-case letters,
 // files of unique names for the real SYSTEM folder (removed again after the

@@ -108,12 +108,11 @@ TEST_F(RunStepsTest, ShortcutThatCannotBeDeletedIsLeftWithoutAWord)
 {
     MakeClientShortcutsAndMenus();
     SetFileAttributesA((desktop + "\\ZezurUvur 5.lnk").c_str(), FILE_ATTRIBUTE_READONLY);
-    HANDLE held = CreateFileA((startMenu + "\\Programs\\ZezurUvur 5\\a.lnk").c_str(), GENERIC_READ, 0, NULL,
-                              OPEN_EXISTING, 0, NULL);
-    ASSERT_NE(INVALID_HANDLE_VALUE, held);
     ProgramRun program(temp / "bin");
-    EXPECT_EQ(0, program.Run(""));
-    CloseHandle(held);
+    {
+        HeldFile held(startMenu + "\\Programs\\ZezurUvur 5\\a.lnk");
+        EXPECT_EQ(0, program.Run(""));
+    }
 
     // With the UI on, the run's own steps still say nothing.
     for (const uidriver::Box& box : program.Boxes())

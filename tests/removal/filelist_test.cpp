@@ -37,27 +37,6 @@ std::string FailurePrompt(const std::string& fullPath)
     return "Error: Unable to remove file.  It may be in use. \n\n" + fullPath + "\n\nContinue removing files?";
 }
 
-// Holds a file open without FILE_SHARE_DELETE, so it cannot be deleted.
-class HeldFile {
-public:
-    explicit HeldFile(const std::string& path)
-        : m_h(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0,
-                          NULL))
-    {
-        if (m_h == INVALID_HANDLE_VALUE)
-            ADD_FAILURE() << "cannot hold " << path;
-    }
-    ~HeldFile()
-    {
-        if (m_h != INVALID_HANDLE_VALUE)
-            CloseHandle(m_h);
-    }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-
-private:
-    HANDLE m_h;
-};
 
 // A client folder with upper-case letters in a scratch folder, the registry
 // information file beside the test program, the application object set up

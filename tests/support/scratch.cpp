@@ -96,6 +96,19 @@ ScratchKey::~ScratchKey()
     DeleteRegKeyTree(HKEY_CURRENT_USER, m_subKey);
 }
 
+HeldFile::HeldFile(const std::string& path, DWORD share)
+    : m_h(CreateFileA(path.c_str(), GENERIC_READ, share, NULL, OPEN_EXISTING, 0, NULL))
+{
+    if (m_h == INVALID_HANDLE_VALUE)
+        ADD_FAILURE() << "cannot hold " << path << " open (" << GetLastError() << ")";
+}
+
+HeldFile::~HeldFile()
+{
+    if (m_h != INVALID_HANDLE_VALUE)
+        CloseHandle(m_h);
+}
+
 void WriteTextFile(const std::string& path, const std::string& text)
 {
     size_t slash = path.rfind('\\');

@@ -44,6 +44,19 @@ private:
     std::string m_subKey;
 };
 
+// Holds a file open, by default without FILE_SHARE_DELETE so that it cannot
+// be deleted meanwhile; closed when the object goes.
+class HeldFile {
+public:
+    explicit HeldFile(const std::string& path, DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+private:
+    HANDLE m_h;
+};
+
 // Writes text to path, making the folders on the way.
 void WriteTextFile(const std::string& path, const std::string& text);
 std::string ReadTextFile(const std::string& path);
