@@ -1,5 +1,7 @@
 #include "support/sampleclient.h"
 
+#include <cstring>
+
 #include "support/scratch.h"
 
 namespace {
@@ -11,6 +13,19 @@ const char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Expl
 const char kUserShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 const char kAppPaths[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\RurAzed.EXE";
 const char kSharedDlls[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+const char kRecent[] = "Software\\Diziva\\ZezurUvur\\Recent";
+// What the installation found before it changed anything.
+const char kBackupKey[] = "Software\\CleanupTests\\SampleClient";
+const char kCreatedKeysValue[] = "Created HKLM keys";
+// Machine keys that the installation may have to create and the
+// uninstallation then removes again (when they are empty).
+const char* const kParentKeys[] = {"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths", kSharedDlls};
+// The two shell-folder keys, each with the prefix of its values' copies.
+const struct {
+    const char* subKey;
+    const char* backupPrefix;
+} kShellFolderKeys[] = {{kShellFolders, "Shell Folders\\"}, {kUserShellFolders, "User Shell Folders\\"}};
+const char* const kShellFolderNames[] = {"Desktop", "Start Menu"};
 
 std::string SystemFolder()
 {
@@ -31,6 +46,11 @@ std::string LowerAscii(std::string s)
 SampleItem File(const std::string& path, bool removed)
 {
     return {SampleItem::kFile, NULL, path, "", removed};
+}
+
+SampleItem Folder(const std::string& path, bool removed)
+{
+    return {SampleItem::kFolder, NULL, path, "", removed};
 }
 
 SampleItem Key(HKEY root, const std::string& subKey, bool removed)
@@ -69,19 +89,23 @@ std::vector<SampleItem> MakeItems()
         File(client + "\\User Data\\notes.txt", false),
         // Named by a list entry that climbs out of the client's folder.
         File(std::string(kSharedFolder) + "\\zushared.dll", false),
-        // Shortcuts and Start-menu folders.
+        // Shortcuts, and the Start-menu folder trees, which go whole.
         File(desktop + "\\ZezurUvur 5.lnk", true),
         File(desktop + "\\ZezurUvur.lnk", true),
         File(desktop + "\\Notepad.lnk", false),
+        Folder(programs + "\\ZezurUvur 5", true),
         File(programs + "\\ZezurUvur 5\\ZezurUvur.lnk", true),
         File(programs + "\\ZezurUvur 5\\Tools\\Setup.lnk", true),
+        Folder(programs + "\\ZezurUvur", true),
         File(programs + "\\ZezurUvur\\Readme.lnk", true),
+        Folder(programs + "\\Diziva ZezurUvur", true),
         File(programs + "\\Diziva ZezurUvur\\Help\\Help.lnk", true),
         File(programs + "\\Accessories\\Notepad.lnk", false),
         // Whole key trees the information file lists.
         Key(hklm, "SOFTWARE\\Diziva\\ZezurUvur\\5.0\\Client", true),
         Key(hklm, "SOFTWARE\\Diziva\\ZezurUvur\\5.0\\Client\\Options\\Advanced", true),
         Value(hklm, "SOFTWARE\\Diziva\\ZezurUvur\\5.0\\Client\\Options", "Level", true),
+        Key(HKEY_CLASSES_ROOT, "ZezurUvur.Document", true),
         Key(HKEY_CLASSES_ROOT, "ZezurUvur.Document\\shell\\open\\command", true),
         Key(hklm, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ZezurUvur5", true),
         Value(hklm, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ZezurUvur5", "DisplayName", true),
@@ -89,7 +113,9 @@ std::vector<SampleItem> MakeItems()
         Value(hklm, kAppPaths, "", true),
         Value(hklm, kAppPaths, "Path", true),
         // The two fixed trees.
+        Key(hkcu, "Software\\Diziva\\ZezurUvur\\Client\\Third Party", true),
         Key(hkcu, "Software\\Diziva\\ZezurUvur\\Client\\Third Party\\Plugins", true),
+        Key(hklm, "SOFTWARE\\Diziva\\ZezurUvur\\5.0\\C3PO", true),
         Key(hklm, "SOFTWARE\\Diziva\\ZezurUvur\\5.0\\C3PO\\Cache", true),
         Value(hkcu, "Software\\Diziva\\ZezurUvur\\Client", "Keep", false),
         Value(hklm, "SOFTWARE\\Diziva\\ZezurUvur\\5.0", "Installed", false),
@@ -104,9 +130,9 @@ std::vector<SampleItem> MakeItems()
         Value(hklm, kSharedDlls, sys + "\\zunet32.dll", true),
         Value(hklm, kSharedDlls, LowerAscii(client) + "\\zuenv1.dll", true),
         Value(hklm, kSharedDlls, sys + "\\zuvendor.dll", false),
-        Value(hkcu, "Software\\Diziva\\ZezurUvur\\Recent", LowerAscii(client) + "\\RurAzed.exe", true),
-        Value(hkcu, "Software\\Diziva\\ZezurUvur\\Recent", "[system]zuenv1.dll", true),
-        Value(hkcu, "Software\\Diziva\\ZezurUvur\\Recent", sys + "\\zuenv1.dll", false),
+        Value(hkcu, kRecent, LowerAscii(client) + "\\RurAzed.exe", true),
+        Value(hkcu, kRecent, "[system]zuenv1.dll", true),
+        Value(hkcu, kRecent, sys + "\\zuenv1.dll", false),
     };
 }
 
@@ -119,6 +145,93 @@ std::string RootName(HKEY root)
     if (root == HKEY_CLASSES_ROOT)
         return "HKCR";
     return "?";
+}
+
+// Raw copies of single values, type and data, between keys.
+bool CopyRegValue(HKEY fromRoot, const std::string& fromKey, const std::string& name, HKEY toRoot,
+                  const std::string& toKey, const std::string& toName)
+{
+    HKEY from = NULL;
+    if (RegOpenKeyExA(fromRoot, fromKey.c_str(), 0, KEY_QUERY_VALUE, &from) != ERROR_SUCCESS)
+        return false;
+    std::vector<BYTE> data(4096);
+    DWORD cb = static_cast<DWORD>(data.size());
+    DWORD type = REG_NONE;
+    const LONG rc = RegQueryValueExA(from, name.c_str(), NULL, &type, data.data(), &cb);
+    RegCloseKey(from);
+    if (rc != ERROR_SUCCESS)
+        return false;
+    HKEY to = NULL;
+    if (RegCreateKeyExA(toRoot, toKey.c_str(), 0, NULL, 0, KEY_SET_VALUE, NULL, &to, NULL) != ERROR_SUCCESS)
+        return false;
+    RegSetValueExA(to, toName.c_str(), 0, type, data.data(), cb);
+    RegCloseKey(to);
+    return true;
+}
+
+void DeleteRegValue(HKEY root, const std::string& subKey, const std::string& name)
+{
+    HKEY h = NULL;
+    if (RegOpenKeyExA(root, subKey.c_str(), 0, KEY_SET_VALUE, &h) == ERROR_SUCCESS) {
+        RegDeleteValueA(h, name.empty() ? NULL : name.c_str());
+        RegCloseKey(h);
+    }
+}
+
+// Deletes a key that has neither subkeys nor values.
+void DeleteEmptyKey(HKEY root, const std::string& subKey)
+{
+    HKEY h = NULL;
+    if (RegOpenKeyExA(root, subKey.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
+        return;
+    DWORD cSubKeys = 1, cValues = 1;
+    RegQueryInfoKeyA(h, NULL, NULL, NULL, &cSubKeys, NULL, NULL, &cValues, NULL, NULL, NULL, NULL);
+    RegCloseKey(h);
+    if (cSubKeys == 0 && cValues == 0)
+        RegDeleteKeyA(root, subKey.c_str());
+}
+
+// Keeps what the installation is about to change. A second installation
+// over the first keeps the first one's record.
+void BackUpUserState()
+{
+    if (RegKeyExists(HKEY_CURRENT_USER, kBackupKey))
+        return;
+    CreateRegKey(HKEY_CURRENT_USER, kBackupKey);
+    for (const auto& key : kShellFolderKeys) {
+        for (const char* name : kShellFolderNames)
+            CopyRegValue(HKEY_CURRENT_USER, key.subKey, name, HKEY_CURRENT_USER, kBackupKey,
+                         std::string(key.backupPrefix) + name);
+    }
+    std::vector<std::string> created;
+    for (const char* key : kParentKeys) {
+        if (!RegKeyExists(HKEY_LOCAL_MACHINE, key))
+            created.push_back(key);
+    }
+    SetRegMultiString(HKEY_CURRENT_USER, kBackupKey, kCreatedKeysValue, created);
+}
+
+void RestoreUserState()
+{
+    if (!RegKeyExists(HKEY_CURRENT_USER, kBackupKey))
+        return;
+    for (const auto& key : kShellFolderKeys) {
+        for (const char* name : kShellFolderNames) {
+            if (!CopyRegValue(HKEY_CURRENT_USER, kBackupKey, std::string(key.backupPrefix) + name, HKEY_CURRENT_USER,
+                              key.subKey, name))
+                DeleteRegValue(HKEY_CURRENT_USER, key.subKey, name);
+        }
+    }
+    char created[4096] = {0};
+    DWORD cb = sizeof created - 2;
+    HKEY h = NULL;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kBackupKey, 0, KEY_QUERY_VALUE, &h) == ERROR_SUCCESS) {
+        RegQueryValueExA(h, kCreatedKeysValue, NULL, NULL, reinterpret_cast<BYTE*>(created), &cb);
+        RegCloseKey(h);
+    }
+    for (const char* key = created; *key; key += std::strlen(key) + 1)
+        DeleteEmptyKey(HKEY_LOCAL_MACHINE, key);
+    DeleteRegKeyTree(HKEY_CURRENT_USER, kBackupKey);
 }
 
 void SetShellFolder(const char* name, const std::string& folder)
@@ -135,11 +248,13 @@ std::string SampleItem::Describe() const
 {
     switch (kind) {
     case kFile:
-        return "file  " + path;
+        return "file   " + path;
+    case kFolder:
+        return "folder " + path;
     case kKey:
-        return "key   " + RootName(root) + "\\" + path;
+        return "key    " + RootName(root) + "\\" + path;
     default:
-        return "value " + RootName(root) + "\\" + path + " : " + (value.empty() ? "(default)" : "\"" + value + "\"");
+        return "value  " + RootName(root) + "\\" + path + " : " + (value.empty() ? "(default)" : "\"" + value + "\"");
     }
 }
 
@@ -148,6 +263,8 @@ bool SampleItem::Present() const
     switch (kind) {
     case kFile:
         return FileExists(path);
+    case kFolder:
+        return FolderExists(path);
     case kKey:
         return RegKeyExists(root, path);
     default:
@@ -178,10 +295,14 @@ const std::vector<SampleItem>& SampleItems()
 
 void InstallSampleClient()
 {
+    BackUpUserState();
     for (const SampleItem& item : SampleItems()) {
         switch (item.kind) {
         case SampleItem::kFile:
             WriteTextFile(item.path, "sample content of " + item.path + "\r\n");
+            break;
+        case SampleItem::kFolder:
+            MakeFolders(item.path);
             break;
         case SampleItem::kKey:
             SetRegString(item.root, item.path, "InstalledBy", "ZezurUvur setup");
@@ -202,13 +323,8 @@ void UninstallSampleClient()
     for (const SampleItem& item : SampleItems()) {
         if (item.kind == SampleItem::kFile)
             DeleteFileA(item.path.c_str());
-        else if (item.kind == SampleItem::kValue) {
-            HKEY h = NULL;
-            if (RegOpenKeyExA(item.root, item.path.c_str(), 0, KEY_SET_VALUE, &h) == ERROR_SUCCESS) {
-                RegDeleteValueA(h, item.value.empty() ? NULL : item.value.c_str());
-                RegCloseKey(h);
-            }
-        }
+        else if (item.kind == SampleItem::kValue)
+            DeleteRegValue(item.root, item.path, item.value);
     }
     DeleteRegKeyTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\Diziva");
     DeleteRegKeyTree(HKEY_CURRENT_USER, "Software\\Diziva");
@@ -217,4 +333,5 @@ void UninstallSampleClient()
     DeleteRegKeyTree(HKEY_LOCAL_MACHINE, kAppPaths);
     RemoveTree("C:\\Program Files\\Diziva");
     RemoveTree(kSampleUser);
+    RestoreUserState();
 }

@@ -11,12 +11,14 @@
 #include <vector>
 
 struct SampleItem {
-    enum Kind { kFile, kKey, kValue };
+    enum Kind { kFile, kFolder, kKey, kValue };
     Kind kind;
     HKEY root;            // for keys and values
-    std::string path;     // file path, or subkey path
+    std::string path;     // file or folder path, or subkey path
     std::string value;    // value name ("" for the default value)
-    bool removedByRun;    // what a complete removal run must delete
+    // What a complete removal run must delete. A folder or key so marked
+    // goes with everything below it.
+    bool removedByRun;
 
     std::string Describe() const;
     bool Present() const;
@@ -32,9 +34,11 @@ std::string SampleStartMenuFolder();             // C:\sample-user\Start Menu
 const std::vector<SampleItem>& SampleItems();
 
 // Installs the sample client into the running prefix and points the user's
-// Desktop and Start Menu shell folders at the sample user's folders.
+// Desktop and Start Menu shell folders at the sample user's folders. What
+// the shell folders were, and which parent keys did not exist yet, is kept
+// under HKCU\Software\CleanupTests for the uninstallation.
 void InstallSampleClient();
 
-// Removes whatever the installation made (keys, values, files), so a test
-// leaves the prefix as it found it.
+// Removes whatever the installation made (keys, values, files, folders) and
+// puts the shell folders back, so a test leaves the prefix as it found it.
 void UninstallSampleClient();

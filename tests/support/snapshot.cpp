@@ -1,0 +1,368 @@
+#include "support/snapshot.h"
+
+#include <cstdio>
+#include <tuple>
+
+namespace {
+
+// Files up to this size are hashed; larger ones (the prefix's DLLs) are told
+// apart by size and write time, which any rewrite changes.
+const ULONGLONG kCbHashedMax = 1024 * 1024;
+// Value data up to this size is recorded as it is, larger data as a hash.
+const DWORD kCbDataShown = 64;
+
+std::string Upper(std::string s)
+{
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return s;
+}
+
+std::string Utf8(const std::wstring& wide)
+{
+    if (wide.empty())
+        return "";
+    const int cb = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), NULL, 0, NULL, NULL);
+    std::string narrow(static_cast<size_t>(cb), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &narrow[0], cb, NULL, NULL);
+    return narrow;
+}
+
+std::wstring Wide(const std::string& narrow)
+{
+    if (narrow.empty())
+        return L"";
+    const int cch = MultiByteToWideChar(CP_ACP, 0, narrow.data(), static_cast<int>(narrow.size()), NULL, 0);
+    std::wstring wide(static_cast<size_t>(cch), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, narrow.data(), static_cast<int>(narrow.size()), &wide[0], cch);
+    return wide;
+}
+
+// 64-bit FNV-1a.
+class Hash {
+public:
+    void Add(const BYTE* data, size_t cb)
+    {
+        for (size_t i = 0; i < cb; ++i) {
+            m_value ^= data[i];
+            m_value *= 0x100000001b3ULL;
+        }
+    }
+    ULONGLONG Value() const { return m_value; }
+
+private:
+    ULONGLONG m_value = 0xcbf29ce484222325ULL;
+};
+
+std::string Format(const char* format, ULONGLONG a, ULONGLONG b = 0, ULONGLONG c = 0, ULONGLONG d = 0)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, format, a, b, c, d);
+    return text;
+}
+
+std::string RootLabel(HKEY root)
+{
+    if (root == HKEY_LOCAL_MACHINE)
+        return "HKLM";
+    if (root == HKEY_CURRENT_USER)
+        return "HKCU";
+    return "?";
+}
+
+// Wine keeps HKEY_CLASSES_ROOT as HKLM\Software\Classes.
+std::string KeyPathText(HKEY root, const std::string& subKey)
+{
+    std::string path;
+    if (root == HKEY_CLASSES_ROOT)
+        path = "HKLM\\SOFTWARE\\CLASSES";
+    else
+        path = RootLabel(root);
+    if (!subKey.empty())
+        path += "\\" + subKey;
+    return Upper(path);
+}
+
+class Walker {
+public:
+    Walker(const SnapshotScope& scope, std::map<SnapshotEntry, std::string>& entries)
+        : m_entries(entries)
+    {
+        for (const std::string& folder : scope.skippedFolders)
+            m_skippedFolders.push_back(Upper(folder));
+        for (const RegistryTree& tree : scope.skippedKeys)
+            m_skippedKeys.push_back(KeyPathText(tree.root, tree.subKey));
+    }
+
+    void WalkFolder(const std::wstring& folder);
+    void WalkKey(HKEY root, const std::wstring& subKey);
+
+private:
+    bool IsSkippedFolder(const std::string& upperPath) const
+    {
+        for (const std::string& skipped : m_skippedFolders) {
+            if (skipped == upperPath)
+                return true;
+        }
+        return false;
+    }
+    bool IsSkippedKey(const std::string& upperPath) const
+    {
+        for (const std::string& skipped : m_skippedKeys) {
+            if (skipped == upperPath)
+                return true;
+        }
+        return false;
+    }
+    std::string FileState(const std::wstring& path, const WIN32_FIND_DATAW& fd) const;
+    void RecordValues(HKEY key, const std::string& keyPath, DWORD cchMaxName, DWORD cbMaxData);
+
+    std::map<SnapshotEntry, std::string>& m_entries;
+    std::vector<std::string> m_skippedFolders;
+    std::vector<std::string> m_skippedKeys;
+};
+
+std::string Walker::FileState(const std::wstring& path, const WIN32_FIND_DATAW& fd) const
+{
+    const ULONGLONG cb = (static_cast<ULONGLONG>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+    const ULONGLONG time = (static_cast<ULONGLONG>(fd.ftLastWriteTime.dwHighDateTime) << 32) |
+                           fd.ftLastWriteTime.dwLowDateTime;
+    std::string state = Format("attributes %08llx, %llu bytes, written %016llx", fd.dwFileAttributes, cb, time);
+    if (cb > kCbHashedMax)
+        return state;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                           OPEN_EXISTING, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return state + ", unreadable";
+    Hash hash;
+    BYTE buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(h, buffer, sizeof buffer, &got, NULL) && got > 0)
+        hash.Add(buffer, got);
+    CloseHandle(h);
+    return state + Format(", content %016llx", hash.Value());
+}
+
+void Walker::WalkFolder(const std::wstring& folder)
+{
+    const std::wstring prefix = folder.back() == L'\\' ? folder : folder + L"\\";
+    WIN32_FIND_DATAW fd;
+    HANDLE find = FindFirstFileW((prefix + L"*").c_str(), &fd);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<std::wstring> subfolders;
+    do {
+        const std::wstring name = fd.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        const std::wstring path = prefix + name;
+        const std::string upperPath = Upper(Utf8(path));
+        if (IsSkippedFolder(upperPath))
+            continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            m_entries[SnapshotEntry{SnapshotEntry::kFolder, upperPath, ""}] =
+                Format("attributes %08llx", fd.dwFileAttributes);
+            // A link could lead back up the tree: it is recorded, not walked.
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                subfolders.push_back(path);
+        } else {
+            m_entries[SnapshotEntry{SnapshotEntry::kFile, upperPath, ""}] = FileState(path, fd);
+        }
+    } while (FindNextFileW(find, &fd));
+    FindClose(find);
+    for (const std::wstring& subfolder : subfolders)
+        WalkFolder(subfolder);
+}
+
+void Walker::RecordValues(HKEY key, const std::string& keyPath, DWORD cchMaxName, DWORD cbMaxData)
+{
+    std::vector<WCHAR> name(cchMaxName + 2);
+    std::vector<BYTE> data(cbMaxData + 2);
+    for (DWORD index = 0;; ++index) {
+        DWORD cchName = static_cast<DWORD>(name.size());
+        DWORD cbData = static_cast<DWORD>(data.size());
+        DWORD type = REG_NONE;
+        const LONG rc = RegEnumValueW(key, index, name.data(), &cchName, NULL, &type, data.data(), &cbData);
+        if (rc == ERROR_MORE_DATA) {
+            // The key grew since it was measured: measure again.
+            name.resize(name.size() * 2 + 256);
+            data.resize(data.size() * 2 + 256);
+            --index;
+            continue;
+        }
+        if (rc != ERROR_SUCCESS)
+            break;
+        const std::string upperName = Upper(Utf8(std::wstring(name.data(), cchName)));
+        std::string state = Format("type %llu, %llu bytes, ", type, cbData);
+        if (cbData <= kCbDataShown) {
+            for (DWORD i = 0; i < cbData; ++i)
+                state += Format("%02llx", data[i]);
+        } else {
+            Hash hash;
+            hash.Add(data.data(), cbData);
+            state += Format("hash %016llx", hash.Value());
+        }
+        m_entries[SnapshotEntry{SnapshotEntry::kValue, keyPath, upperName}] = state;
+    }
+}
+
+void Walker::WalkKey(HKEY root, const std::wstring& subKey)
+{
+    const std::string keyPath = KeyPathText(root, Utf8(subKey));
+    if (IsSkippedKey(keyPath))
+        return;
+    HKEY key = NULL;
+    const LONG rc = RegOpenKeyExW(root, subKey.c_str(), 0, KEY_READ, &key);
+    if (rc != ERROR_SUCCESS) {
+        m_entries[SnapshotEntry{SnapshotEntry::kKey, keyPath, ""}] = Format("unreadable (%llu)", rc);
+        return;
+    }
+    m_entries[SnapshotEntry{SnapshotEntry::kKey, keyPath, ""}] = "";
+
+    DWORD cchMaxSubKey = 0, cchMaxName = 0, cbMaxData = 0;
+    RegQueryInfoKeyW(key, NULL, NULL, NULL, NULL, &cchMaxSubKey, NULL, NULL, &cchMaxName, &cbMaxData, NULL, NULL);
+    RecordValues(key, keyPath, cchMaxName, cbMaxData);
+
+    std::vector<std::wstring> children;
+    std::vector<WCHAR> name(cchMaxSubKey + 2 > 256 ? cchMaxSubKey + 2 : 256);
+    for (DWORD index = 0;; ++index) {
+        DWORD cchName = static_cast<DWORD>(name.size());
+        if (RegEnumKeyExW(key, index, name.data(), &cchName, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
+            break;
+        children.push_back(std::wstring(name.data(), cchName));
+    }
+    RegCloseKey(key);
+    for (const std::wstring& child : children)
+        WalkKey(root, subKey.empty() ? child : subKey + L"\\" + child);
+}
+
+} // namespace
+
+bool SnapshotEntry::operator<(const SnapshotEntry& other) const
+{
+    return std::tie(kind, path, name) < std::tie(other.kind, other.path, other.name);
+}
+
+bool SnapshotEntry::operator==(const SnapshotEntry& other) const
+{
+    return kind == other.kind && path == other.path && name == other.name;
+}
+
+bool SnapshotEntry::IsWithin(const SnapshotEntry& tree) const
+{
+    if (*this == tree)
+        return true;
+    const bool fileTree = tree.kind == kFolder && (kind == kFolder || kind == kFile);
+    const bool keyTree = tree.kind == kKey && (kind == kKey || kind == kValue);
+    if (!fileTree && !keyTree)
+        return false;
+    if (kind == kValue && path == tree.path)
+        return true;   // a value of the key itself
+    return path.size() > tree.path.size() && path.compare(0, tree.path.size(), tree.path) == 0 &&
+           path[tree.path.size()] == '\\';
+}
+
+std::string SnapshotEntry::Text() const
+{
+    switch (kind) {
+    case kFolder:
+        return "folder " + path;
+    case kFile:
+        return "file   " + path;
+    case kKey:
+        return "key    " + path;
+    default:
+        return "value  " + path + " : " + (name.empty() ? "(default)" : "\"" + name + "\"");
+    }
+}
+
+SnapshotEntry FolderEntry(const std::string& path)
+{
+    return {SnapshotEntry::kFolder, Upper(path), ""};
+}
+
+SnapshotEntry FileEntry(const std::string& path)
+{
+    return {SnapshotEntry::kFile, Upper(path), ""};
+}
+
+SnapshotEntry KeyEntry(HKEY root, const std::string& subKey)
+{
+    return {SnapshotEntry::kKey, KeyPathText(root, subKey), ""};
+}
+
+SnapshotEntry ValueEntry(HKEY root, const std::string& subKey, const std::string& name)
+{
+    return {SnapshotEntry::kValue, KeyPathText(root, subKey), Upper(name)};
+}
+
+SnapshotScope PrefixScope()
+{
+    SnapshotScope scope;
+    scope.folders = {"C:\\"};
+    char temp[MAX_PATH] = {0};
+    GetTempPathA(MAX_PATH, temp);
+    std::string userTemp = temp;
+    if (userTemp.size() > 3 && userTemp.back() == '\\')
+        userTemp.pop_back();
+    scope.skippedFolders = {
+        "C:\\windows\\temp",
+        userTemp,
+        // The tests' own folders (scratch folders, copies of test programs).
+        "C:\\cleanup-tests",
+    };
+    // The machine's software settings (HKEY_CLASSES_ROOT included) and the
+    // whole of the user's registry. HKLM\System and HKLM\Hardware are left
+    // out: Wine fills its device keys there whenever a process first opens
+    // the display.
+    scope.keys = {{HKEY_LOCAL_MACHINE, "Software"}, {HKEY_CURRENT_USER, ""}};
+    scope.skippedKeys = {
+        // The tests' own scratch keys.
+        {HKEY_CURRENT_USER, "Software\\CleanupTests"},
+        // Wine's user32 keeps its working copy of the system parameters
+        // (colours, window metrics) here and adds to it when the first
+        // process of a session opens the display.
+        {HKEY_CURRENT_USER, "Software\\Wine\\Temporary System Parameters"},
+    };
+    return scope;
+}
+
+Snapshot::Snapshot(const SnapshotScope& scope)
+{
+    Walker walker(scope, m_entries);
+    for (const std::string& folder : scope.folders)
+        walker.WalkFolder(Wide(folder));
+    for (const RegistryTree& tree : scope.keys)
+        walker.WalkKey(tree.root, Wide(tree.subKey));
+}
+
+std::string SnapshotDiff::Text() const
+{
+    std::string text;
+    for (const SnapshotChange& change : gone)
+        text += "gone     " + change.entry.Text() + "  [" + change.before + "]\n";
+    for (const SnapshotChange& change : appeared)
+        text += "appeared " + change.entry.Text() + "  [" + change.after + "]\n";
+    for (const SnapshotChange& change : changed)
+        text += "changed  " + change.entry.Text() + "  [" + change.before + "] -> [" + change.after + "]\n";
+    return text;
+}
+
+SnapshotDiff CompareSnapshots(const Snapshot& before, const Snapshot& after)
+{
+    SnapshotDiff diff;
+    for (const auto& entry : before.Entries()) {
+        auto found = after.Entries().find(entry.first);
+        if (found == after.Entries().end())
+            diff.gone.push_back({entry.first, entry.second, ""});
+        else if (found->second != entry.second)
+            diff.changed.push_back({entry.first, entry.second, found->second});
+    }
+    for (const auto& entry : after.Entries()) {
+        if (!before.Has(entry.first))
+            diff.appeared.push_back({entry.first, "", entry.second});
+    }
+    return diff;
+}
