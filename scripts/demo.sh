@@ -28,6 +28,9 @@ winenv_map_drive "$build"
 tools="$WINEPREFIX/drive_c/ZU Removal"
 mkdir -p "$tools"
 cp "$build/cleanup.exe" "$root/sample/dizore.prg" "$tools/"
+# Start every Windows program in a folder the prefix can see: the host's
+# file system is not mapped, so Wine could not use the caller's folder.
+cd "$tools"
 wine "$build/tests/sampleclient.exe" install
 
 echo "== The sample client before the run"
