@@ -25,22 +25,6 @@ std::string ExeFolder()
     return folder.substr(0, folder.rfind('\\'));
 }
 
-std::string SystemFolder()
-{
-    char path[MAX_PATH] = {0};
-    GetSystemDirectoryA(path, MAX_PATH);
-    return path;
-}
-
-std::string UpperAscii(std::string s)
-{
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return s;
-}
-
 // A registry information file with the two registry sections; a section
 // given as nullptr is left out of the file.
 std::string InfoFile(const char* absolute, const char* relative)
@@ -169,7 +153,7 @@ TEST_F(RegCleanerTest, ValueListRemovesTheNamedValuesAndKeepsTheKey)
 
 TEST_F(RegCleanerTest, RelativeSectionTokensBecomeFoldersWithOneBackslash)
 {
-    const std::string sys = SystemFolder();
+    const std::string sys = SystemFolderPath();
     const std::string client = "C:\\ZU Client";
     const std::string relative = KeyPath("Rel") +
                                  "=\"[SYSTEM]a.dll\";\"[ZEZURUVUR]b.dll\";\"[system]c.dll\";\"[Zezuruvur]d.dll\"\r\n" +
@@ -206,7 +190,7 @@ TEST_F(RegCleanerTest, RelativeSectionTokensBecomeFoldersWithOneBackslash)
 
 TEST_F(RegCleanerTest, FirstSectionTakesTokensLiterally)
 {
-    const std::string sys = SystemFolder();
+    const std::string sys = SystemFolderPath();
     const std::string client = "C:\\ZU Client";
     g_strClientFolder = client.c_str();
     const std::vector<std::string> names = {"[SYSTEM]a.dll", sys + "\\a.dll", "[ZEZURUVUR]b.dll", client + "\\b.dll"};

@@ -14,31 +14,6 @@
 
 namespace {
 
-std::string Upper(std::string s)
-{
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return s;
-}
-
-std::string Lower(std::string s)
-{
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return s;
-}
-
-std::string SystemFolder()
-{
-    char path[MAX_PATH] = {0};
-    GetSystemDirectoryA(path, MAX_PATH);
-    return path;
-}
-
 // The driver's transcript, one event a line.
 std::vector<std::string> Events(const std::string& transcript)
 {
@@ -138,14 +113,14 @@ TEST_F(FullRunTest, InteractiveRunRemovesTheClientAndReportsEachFileStep)
     const std::string transcript = m_program.Driver().Transcript();
     const std::vector<uidriver::Box> boxes = m_program.Boxes();
     ASSERT_EQ(3u, boxes.size()) << transcript;
-    EXPECT_EQ("Files installed by the ZezurUvur client in the " + Upper(SystemFolder()) +
+    EXPECT_EQ("Files installed by the ZezurUvur client in the " + UpperAscii(SystemFolderPath()) +
                   " folder have been removed.",
               boxes[0].text);
     EXPECT_EQ("information", boxes[0].icon);
     EXPECT_EQ("OK", boxes[0].buttons);
     // The one listed file the program will not touch: it lies outside the
     // client's folder.
-    EXPECT_EQ("Error: Unable to remove file.  It may be in use. \n\n" + Lower(SampleClientFolder()) +
+    EXPECT_EQ("Error: Unable to remove file.  It may be in use. \n\n" + LowerAscii(SampleClientFolder()) +
                   "\\..\\shared\\zushared.dll\n\nContinue removing files?",
               boxes[1].text);
     EXPECT_EQ("question", boxes[1].icon);

@@ -18,25 +18,6 @@ const char kAppPaths[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Path
 const char kSystemSection[] = "ZezurUvur32 System Files";
 const char kLocalSection[] = "ZezurUvur32 Local Files";
 
-std::string Lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-std::string Upper(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
-
-std::string SystemFolder()
-{
-    char buf[MAX_PATH] = {0};
-    GetSystemDirectoryA(buf, MAX_PATH);
-    return buf;
-}
-
 std::string UniqueName(const char* stem)
 {
     static int counter = 0;
@@ -137,7 +118,6 @@ void ExpectMessages(const std::vector<Message>& want, ProgramRun& program)
     }
 }
 
-
 // The program's folder, a client folder with upper- and lower-case letters,
 // files of unique names for the real SYSTEM folder (removed again after the
 // test), and no "App Paths" registration unless a test makes one.
@@ -183,13 +163,13 @@ protected:
             present.push_back(FileExists(folder + "\\" + entry));
         return present;
     }
-    std::string InfoFileForMessages() const { return Lower(exeFolder + "\\dizore.prg"); }
+    std::string InfoFileForMessages() const { return LowerAscii(exeFolder + "\\dizore.prg"); }
 
     TempFolder temp;
     const std::string exeFolder = temp / "Removal Tool";
     const std::string client = temp / "Client Dir";
-    const std::string sysDir = SystemFolder();
-    const std::string sysName = Upper(sysDir);
+    const std::string sysDir = SystemFolderPath();
+    const std::string sysName = UpperAscii(sysDir);
     std::vector<std::string> sysEntries;
     std::vector<std::string> localEntries;
 };
@@ -215,7 +195,7 @@ TEST_F(RemovalRunTest, BothStepsReportTheirOutcomeAndSilentRunsDeleteTheSame)
     };
     Register(client);
     WriteInfo();
-    const std::string clientName = Upper(client);
+    const std::string clientName = UpperAscii(client);
     for (const Case& c : cases) {
         for (const char* args : {"", "/noui"}) {
             SCOPED_TRACE(std::string(c.name) + (*args ? " silent" : " with UI"));
@@ -241,7 +221,7 @@ TEST_F(RemovalRunTest, BothStepsReportTheirOutcomeAndSilentRunsDeleteTheSame)
             switch (c.system) {
             case kAll: want.push_back(sys::AllRemoved(sysName)); break;
             case kFirstHeld:
-                want.push_back(FailurePrompt(Lower(sysDir + "\\" + sysEntries[0])));
+                want.push_back(FailurePrompt(LowerAscii(sysDir + "\\" + sysEntries[0])));
                 want.push_back(sys::NotAllRemoved(sysName));
                 break;
             case kNone: want.push_back(sys::NotFound(sysName)); break;
@@ -249,7 +229,7 @@ TEST_F(RemovalRunTest, BothStepsReportTheirOutcomeAndSilentRunsDeleteTheSame)
             switch (c.local) {
             case kAll: want.push_back(local::AllRemoved()); break;
             case kFirstHeld:
-                want.push_back(FailurePrompt(Lower(client + "\\" + localEntries[0])));
+                want.push_back(FailurePrompt(LowerAscii(client + "\\" + localEntries[0])));
                 want.push_back(local::NotAllRemoved());
                 break;
             case kNone: want.push_back(local::NotFound(clientName)); break;
@@ -321,7 +301,7 @@ TEST_F(RemovalRunTest, ClientOnAnotherLocalDriveIsCleanedThere)
 
         ProgramRun again(exeFolder);
         EXPECT_EQ(0, again.Run(""));
-        ExpectMessages({sys::NotFound(sysName), local::NotFound(Upper(folder))}, again);
+        ExpectMessages({sys::NotFound(sysName), local::NotFound(UpperAscii(folder))}, again);
         RemoveTree(top);
     }
 }
@@ -364,9 +344,9 @@ TEST_F(RemovalRunTest, ClientFolderNotOnALocalDriveIsLeftAlone)
         const std::string folder = top + "\\Client Dir";
         if (c.exists)
             MakeFiles(folder, localEntries);
-        Register(Lower(folder));
+        Register(LowerAscii(folder));
         const Message refusal =
-            c.exists ? local::NotLocal(Upper(folder)) : local::NoRoot(Upper(folder) + "\\");
+            c.exists ? local::NotLocal(UpperAscii(folder)) : local::NoRoot(UpperAscii(folder) + "\\");
 
         ProgramRun program(exeFolder);
         EXPECT_EQ(0, program.Run(""));
@@ -391,7 +371,7 @@ TEST_F(RemovalRunTest, RegistryCleanerNamesTheSameClientFolder)
     ScratchKey scratch;
     const std::string folder = std::string("M:\\") + UniqueName("ZuRm") + "\\Client Dir";
     const std::string key = scratch.SubKey() + "\\Shared DLLs";
-    const std::string registered = Lower(folder) + "\\zulocal1.dll";
+    const std::string registered = LowerAscii(folder) + "\\zulocal1.dll";
     const std::string fallback = "c:\\diziva\\zezuruvur\\zulocal1.dll";
     SetRegDword(HKEY_CURRENT_USER, key, registered, 1);
     SetRegDword(HKEY_CURRENT_USER, key, fallback, 1);

@@ -9,12 +9,6 @@
 
 namespace {
 
-std::string Lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
 // A folder with upper-case letters, so the message's lower-casing shows.
 class StartupTest : public testing::Test {
 protected:
@@ -37,7 +31,7 @@ TEST_F(StartupTest, MissingInformationFileGivesOneMessageWithTheLowerCasePath)
         EXPECT_EQ(0, program.Run(args));
         std::vector<uidriver::Box> boxes = program.Boxes();
         ASSERT_EQ(1u, boxes.size());
-        EXPECT_EQ("Error: Registry information file not found:\n\n" + Lower(exeFolder) + "\\dizore.prg",
+        EXPECT_EQ("Error: Registry information file not found:\n\n" + LowerAscii(exeFolder) + "\\dizore.prg",
                   boxes[0].text);
         EXPECT_EQ("exclamation", boxes[0].icon);
         EXPECT_EQ("OK", boxes[0].buttons);
@@ -59,7 +53,7 @@ TEST_F(StartupTest, LooksBesideItselfWhateverTheCurrentFolder)
     EXPECT_EQ(0, program.Run("/noui", {}, elsewhere.Path()));
     std::vector<uidriver::Box> boxes = program.Boxes();
     ASSERT_EQ(1u, boxes.size());
-    EXPECT_NE(std::string::npos, boxes[0].text.find(Lower(exeFolder) + "\\dizore.prg"));
+    EXPECT_NE(std::string::npos, boxes[0].text.find(LowerAscii(exeFolder) + "\\dizore.prg"));
 }
 
 TEST_F(StartupTest, FolderNamedLikeTheInformationFileCountsAsPresent)

@@ -66,18 +66,6 @@ std::string ShownFolder(const std::string& folder)
     return static_cast<LPCSTR>(ShortenPathForDisplay(folder.c_str(), 35));
 }
 
-std::string Lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-std::string Upper(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
-
 DialogTextRecorder::DialogTextRecorder()
 {
     if (g_recorder)

@@ -39,9 +39,6 @@ DialogTexts FailureTexts(const std::string& name, const std::string& folder);
 // path helpers (whose shortening has tests of its own).
 std::string ShownFolder(const std::string& folder);
 
-std::string Lower(std::string s);
-std::string Upper(std::string s);
-
 class DialogTextRecorder {
 public:
     // Starts watching the calling thread. One recorder at a time.

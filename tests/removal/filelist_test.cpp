@@ -77,7 +77,7 @@ protected:
         CStringList list;
         for (const std::string& entry : entries)
             list.AddTail(entry.c_str());
-        return theApp.RemoveFileList(&list, Upper(from).c_str(), kTitle);
+        return theApp.RemoveFileList(&list, UpperAscii(from).c_str(), kTitle);
     }
 
     std::vector<uidriver::Box> Boxes()
@@ -88,7 +88,7 @@ protected:
 
     TempFolder temp;
     const std::string folder = temp / "Client Files\\";
-    const std::string shownFolder = ShownFolder(Lower(folder));
+    const std::string shownFolder = ShownFolder(LowerAscii(folder));
     DialogTextRecorder texts;
     uidriver::Driver driver{GetCurrentProcessId()};
 
@@ -101,7 +101,7 @@ private:
 
 TEST_F(FileListTest, NullListDoesNothing)
 {
-    EXPECT_EQ(removeNoList, theApp.RemoveFileList(NULL, Upper(folder).c_str(), kTitle));
+    EXPECT_EQ(removeNoList, theApp.RemoveFileList(NULL, UpperAscii(folder).c_str(), kTitle));
     EXPECT_EQ(0, texts.Created());
     EXPECT_TRUE(Boxes().empty());
 }
@@ -201,7 +201,7 @@ TEST_F(FileListTest, LockedFirstOfThreeAsksAndGoesOnOnlyWhenTold)
                 }
             }
             ASSERT_EQ(1u, boxes.size()) << answers.Transcript();
-            EXPECT_EQ(FailurePrompt(Lower(folder) + "a.dll"), boxes[0].text);
+            EXPECT_EQ(FailurePrompt(LowerAscii(folder) + "a.dll"), boxes[0].text);
             EXPECT_EQ("question", boxes[0].icon);
             EXPECT_EQ("YesNo", boxes[0].buttons);
             EXPECT_EQ(c.answer, boxes[0].answer);
@@ -324,7 +324,7 @@ TEST_F(FileListTest, MissingInformationFileIsReportedForEachTokenEvenWhenSilent)
     std::vector<uidriver::Box> boxes = Boxes();
     ASSERT_EQ(2u, boxes.size()) << driver.Transcript();
     for (const uidriver::Box& box : boxes) {
-        EXPECT_EQ("Error: File not found\n\n" + Lower(InfoFilePath()), box.text);
+        EXPECT_EQ("Error: File not found\n\n" + LowerAscii(InfoFilePath()), box.text);
         EXPECT_EQ("information", box.icon);
     }
 }
@@ -337,7 +337,7 @@ TEST_F(FileListTest, EntryWithASubFolderIsDeletedFromThatSubFolder)
     EXPECT_TRUE(FileExists(folder + "zu2.dll"));
 
     // The folder shown is the sub-folder, written as the entry writes it.
-    const std::string subFolder = ShownFolder(Lower(folder) + "Sub Dir\\");
+    const std::string subFolder = ShownFolder(LowerAscii(folder) + "Sub Dir\\");
     EXPECT_NE(std::string::npos, subFolder.find("\\Sub Dir\\")) << subFolder;
     const std::vector<DialogTexts> want = {Opening(), LookingFor("zu2.dll", subFolder),
                                            Deleting("zu2.dll", subFolder)};
@@ -356,7 +356,7 @@ TEST_F(FileListTest, EntryNamingAFolderIsAFailedFile)
 
     std::vector<uidriver::Box> boxes = Boxes();
     ASSERT_EQ(1u, boxes.size()) << driver.Transcript();
-    EXPECT_EQ(FailurePrompt(Lower(folder) + "data"), boxes[0].text);
+    EXPECT_EQ(FailurePrompt(LowerAscii(folder) + "data"), boxes[0].text);
     const std::vector<DialogTexts> want = {
         Opening(),
         LookingFor("data", shownFolder),
@@ -404,7 +404,7 @@ TEST_F(FileListTest, EntryReachingOutsideTheFolderIsNeverDeleted)
             std::vector<uidriver::Box> boxes = answers.Boxes();
             if (showUI) {
                 ASSERT_EQ(1u, boxes.size()) << answers.Transcript();
-                EXPECT_EQ(FailurePrompt(Lower(folder + c.entry)), boxes[0].text);
+                EXPECT_EQ(FailurePrompt(LowerAscii(folder + c.entry)), boxes[0].text);
                 EXPECT_EQ("question", boxes[0].icon);
                 ASSERT_GE(texts.Sets().size(), 4u);
                 EXPECT_EQ("File remove error", texts.Sets()[3].title);

@@ -20,13 +20,6 @@ std::string InfoFilePath()
     return static_cast<LPCSTR>(GetExeFolder(TRUE)) + std::string("dizore.prg");
 }
 
-std::string SystemFolder()
-{
-    char buf[MAX_PATH] = {0};
-    GetSystemDirectoryA(buf, MAX_PATH);
-    return buf;
-}
-
 // Keeps the client-folder setting, the "App Paths" registration and the
 // application object as a test found them.
 class FileStepTest : public testing::Test {
@@ -105,9 +98,9 @@ TEST_F(FileStepTest, EachStepShowsItsTitleAndFolderInTheProgressDialog)
         void (CCleanupApp::*step)();
         std::string resultText;
     };
-    const std::string sysName = Upper(SystemFolder());
+    const std::string sysName = UpperAscii(SystemFolderPath());
     const Case cases[] = {
-        {"ZezurUvur32 System Files", "Removing SYSTEM Folder Files...", SystemFolder(),
+        {"ZezurUvur32 System Files", "Removing SYSTEM Folder Files...", SystemFolderPath(),
          &CCleanupApp::RemoveSystemFiles,
          "Files installed by the ZezurUvur client in the " + sysName + " folder have been removed."},
         {"ZezurUvur32 Local Files", "Removing Local Client Files...", client, &CCleanupApp::RemoveLocalFiles,
@@ -129,9 +122,9 @@ TEST_F(FileStepTest, EachStepShowsItsTitleAndFolderInTheProgressDialog)
         DeleteFileA(file.c_str());
 
         EXPECT_TRUE(deleted);
-        const std::string shown = ShownFolder(Lower(c.folder) + "\\");
-        const std::vector<DialogTexts> want = {OpeningTexts(c.title), LookingForTexts(c.title, Lower(name), shown),
-                                               DeletingTexts(c.title, Lower(name), shown)};
+        const std::string shown = ShownFolder(LowerAscii(c.folder) + "\\");
+        const std::vector<DialogTexts> want = {OpeningTexts(c.title), LookingForTexts(c.title, LowerAscii(name), shown),
+                                               DeletingTexts(c.title, LowerAscii(name), shown)};
         EXPECT_EQ(want, texts.Sets());
         std::vector<uidriver::Box> boxes = driver.Boxes();
         ASSERT_EQ(1u, boxes.size()) << driver.Transcript();

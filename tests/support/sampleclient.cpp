@@ -27,22 +27,6 @@ const struct {
 } kShellFolderKeys[] = {{kShellFolders, "Shell Folders\\"}, {kUserShellFolders, "User Shell Folders\\"}};
 const char* const kShellFolderNames[] = {"Desktop", "Start Menu"};
 
-std::string SystemFolder()
-{
-    char buf[MAX_PATH] = {0};
-    GetSystemDirectoryA(buf, MAX_PATH);
-    return buf;
-}
-
-std::string LowerAscii(std::string s)
-{
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return s;
-}
-
 SampleItem File(const std::string& path, bool removed)
 {
     return {SampleItem::kFile, NULL, path, "", removed};
@@ -65,7 +49,7 @@ SampleItem Value(HKEY root, const std::string& subKey, const std::string& name, 
 
 std::vector<SampleItem> MakeItems()
 {
-    const std::string sys = SystemFolder();
+    const std::string sys = SystemFolderPath();
     const std::string client = kClientFolder;
     const std::string desktop = SampleDesktopFolder();
     const std::string programs = SampleStartMenuFolder() + "\\Programs";

@@ -245,6 +245,31 @@ void DeleteRegKeyTree(HKEY root, const std::string& subKey)
     RegDeleteKeyA(root, subKey.c_str());
 }
 
+std::string LowerAscii(std::string s)
+{
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+}
+
+std::string UpperAscii(std::string s)
+{
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return s;
+}
+
+std::string SystemFolderPath()
+{
+    char path[MAX_PATH] = {0};
+    GetSystemDirectoryA(path, MAX_PATH);
+    return path;
+}
+
 std::string WindowsPathFromEnv(const char* variable)
 {
     const char* value = std::getenv(variable);

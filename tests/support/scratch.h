@@ -83,6 +83,13 @@ std::string GetRegString(HKEY root, const std::string& subKey, const std::string
 // Deletes a key with its subtree (test clean-up).
 void DeleteRegKeyTree(HKEY root, const std::string& subKey);
 
+// ASCII letters only change case: enough for the program's own texts and
+// the test's folder names, and independent of any code page.
+std::string LowerAscii(std::string s);
+std::string UpperAscii(std::string s);
+// The SYSTEM folder as the system reports it.
+std::string SystemFolderPath();
+
 // The Windows form of a path handed to a test through the environment: a
 // host path (/x/y) is turned into the drive path Wine shows it under.
 std::string WindowsPathFromEnv(const char* variable);

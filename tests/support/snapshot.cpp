@@ -1,5 +1,7 @@
 #include "support/snapshot.h"
 
+#include "support/scratch.h"
+
 #include <cstdio>
 #include <tuple>
 
@@ -10,15 +12,6 @@ namespace {
 const ULONGLONG kCbHashedMax = 1024 * 1024;
 // Value data up to this size is recorded as it is, larger data as a hash.
 const DWORD kCbDataShown = 64;
-
-std::string Upper(std::string s)
-{
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return s;
-}
 
 std::string Utf8(const std::wstring& wide)
 {
@@ -82,7 +75,7 @@ std::string KeyPathText(HKEY root, const std::string& subKey)
         path = RootLabel(root);
     if (!subKey.empty())
         path += "\\" + subKey;
-    return Upper(path);
+    return UpperAscii(path);
 }
 
 class Walker {
@@ -91,7 +84,7 @@ public:
         : m_entries(entries)
     {
         for (const std::string& folder : scope.skippedFolders)
-            m_skippedFolders.push_back(Upper(folder));
+            m_skippedFolders.push_back(UpperAscii(folder));
         for (const RegistryTree& tree : scope.skippedKeys)
             m_skippedKeys.push_back(KeyPathText(tree.root, tree.subKey));
     }
@@ -158,7 +151,7 @@ void Walker::WalkFolder(const std::wstring& folder)
         if (name == L"." || name == L"..")
             continue;
         const std::wstring path = prefix + name;
-        const std::string upperPath = Upper(Utf8(path));
+        const std::string upperPath = UpperAscii(Utf8(path));
         if (IsSkippedFolder(upperPath))
             continue;
         if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -194,7 +187,7 @@ void Walker::RecordValues(HKEY key, const std::string& keyPath, DWORD cchMaxName
         }
         if (rc != ERROR_SUCCESS)
             break;
-        const std::string upperName = Upper(Utf8(std::wstring(name.data(), cchName)));
+        const std::string upperName = UpperAscii(Utf8(std::wstring(name.data(), cchName)));
         std::string state = Format("type %llu, %llu bytes, ", type, cbData);
         if (cbData <= kCbDataShown) {
             for (DWORD i = 0; i < cbData; ++i)
@@ -280,12 +273,12 @@ std::string SnapshotEntry::Text() const
 
 SnapshotEntry FolderEntry(const std::string& path)
 {
-    return {SnapshotEntry::kFolder, Upper(path), ""};
+    return {SnapshotEntry::kFolder, UpperAscii(path), ""};
 }
 
 SnapshotEntry FileEntry(const std::string& path)
 {
-    return {SnapshotEntry::kFile, Upper(path), ""};
+    return {SnapshotEntry::kFile, UpperAscii(path), ""};
 }
 
 SnapshotEntry KeyEntry(HKEY root, const std::string& subKey)
@@ -295,7 +288,7 @@ SnapshotEntry KeyEntry(HKEY root, const std::string& subKey)
 
 SnapshotEntry ValueEntry(HKEY root, const std::string& subKey, const std::string& name)
 {
-    return {SnapshotEntry::kValue, KeyPathText(root, subKey), Upper(name)};
+    return {SnapshotEntry::kValue, KeyPathText(root, subKey), UpperAscii(name)};
 }
 
 SnapshotScope PrefixScope()
