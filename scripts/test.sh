@@ -36,7 +36,11 @@ chosen_tests_matching() {
 # in a Japanese locale (code page 932); elsewhere they skip.
 doublebyte=$(chosen_tests_matching DoubleByte "$@")
 if [ -n "$doublebyte" ]; then
-    [ -d "$build/locale/ja_JP.UTF-8" ] || localedef -i ja_JP -f UTF-8 "$build/locale/ja_JP.UTF-8"
+    if [ ! -d "$build/locale/ja_JP.UTF-8" ]; then
+        mkdir -p "$build/locale"
+        # localedef exits non-zero for mere warnings; the locale's folder tells.
+        localedef -i ja_JP -f UTF-8 "$build/locale/ja_JP.UTF-8" || [ -d "$build/locale/ja_JP.UTF-8" ]
+    fi
     echo "Double-byte text, code page 932:"
     (
         export LOCPATH="$build/locale" LC_ALL=ja_JP.UTF-8
