@@ -220,6 +220,15 @@ BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM lParam)
     return TRUE;
 }
 
+void PostCancel(HWND dialog, bool closeBox)
+{
+    if (closeBox)
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    else
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+}
+
 } // namespace
 
 Driver::Driver(DWORD processId) : m_processId(processId), m_stop(CreateEventA(NULL, TRUE, FALSE, NULL)) {}
@@ -248,6 +257,14 @@ void Driver::CancelWhen(const std::string& text, bool closeBox)
     m_cancelText = text;
     m_cancelArmed = true;
     m_cancelByClose = closeBox;
+}
+
+void Driver::CancelAtBox(const std::string& boxText, bool closeBox)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_cancelAtBoxText = boxText;
+    m_cancelAtBoxArmed = true;
+    m_cancelAtBoxByClose = closeBox;
 }
 
 void Driver::SetProcess(DWORD processId)
@@ -364,12 +381,20 @@ void Driver::HandleBox(HWND box)
         record.answer += " (not offered)";
         id = yesNo ? IDNO : IDOK;
     }
+    bool pressCancel = false, byClose = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_boxes.push_back(record);
         m_events.push_back("box [" + record.icon + "] [" + record.buttons + "] \"" + Escape(record.text) +
                            "\" -> " + record.answer);
+        if (m_cancelAtBoxArmed && record.text.find(m_cancelAtBoxText) != std::string::npos) {
+            m_cancelAtBoxArmed = false;
+            pressCancel = true;
+            byClose = m_cancelAtBoxByClose;
+        }
     }
+    if (pressCancel)
+        PressCancel(byClose);
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
 }
 
@@ -404,12 +429,22 @@ void Driver::HandleProgress(HWND dialog)
             m_events.push_back("progress hidden");
         }
     }
-    if (pressCancel) {
-        if (byClose)
-            PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        else
-            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+    if (pressCancel)
+        PostCancel(dialog, byClose);
+}
+
+void Driver::PressCancel(bool closeBox)
+{
+    FindContext ctx;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ctx.processId = m_processId;
+        m_events.push_back(closeBox ? "progress close box pressed" : "progress Cancel pressed");
+    }
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&ctx));
+    for (HWND hwnd : ctx.windows) {
+        if (GetDlgItem(hwnd, kProgressTitleId))
+            PostCancel(hwnd, closeBox);
     }
 }
 

@@ -56,6 +56,11 @@ public:
     // soon as the progress dialog's first value line contains text; "" means
     // as soon as the dialog is seen.
     void CancelWhen(const std::string& text, bool closeBox = false);
+    // Presses Cancel (or the close box) of the progress dialog once, while
+    // a message box whose text contains boxText is up: after the box has
+    // been recorded and before it is answered, so the box is read whole
+    // before the dialog's question can cover it.
+    void CancelAtBox(const std::string& boxText, bool closeBox = false);
 
     void Start();
     void Stop();
@@ -76,6 +81,8 @@ private:
     void Poll();
     void HandleBox(HWND box);
     void HandleProgress(HWND dialog);
+    // Cancel or close box of the watched process's progress dialog.
+    void PressCancel(bool closeBox);
     std::string NextAnswer(bool yesNo);
 
     DWORD m_processId;
@@ -87,6 +94,9 @@ private:
     std::string m_cancelText;
     bool m_cancelArmed = false;
     bool m_cancelByClose = false;
+    std::string m_cancelAtBoxText;
+    bool m_cancelAtBoxArmed = false;
+    bool m_cancelAtBoxByClose = false;
     std::vector<Box> m_boxes;
     std::vector<ProgressTexts> m_progress;
     std::vector<std::string> m_events;

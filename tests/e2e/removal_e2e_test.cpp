@@ -424,3 +424,30 @@ TEST_F(RemovalRunTest, SystemFolderNotOnALocalDriveIsLeftAlone)
     }
     RemoveTree(top);
 }
+
+// A user who meets the failure question and presses the progress dialog's
+// Cancel (or its close box) before answering it: the dialog's question
+// comes up over it, and once both are answered Yes the run stops before
+// the next file.
+TEST_F(RemovalRunTest, CancelConfirmedAtTheFailureQuestionStopsBeforeTheNextFile)
+{
+    localEntries = {"zuc1.dll", "zuc2.dll", "zuc3.dll", "zuc4.dll", "zuc5.dll"};
+    Register(client);
+    WriteInfo();
+    for (bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Cancel button");
+        MakeFiles(client, localEntries);
+        ProgramRun program(exeFolder);
+        program.Driver().CancelAtBox("Continue removing files?", closeBox);
+        {
+            HeldFile held(client + "\\" + localEntries[0]);
+            EXPECT_EQ(0, program.Run("", {"ok", "yes", "yes", "ok"}));
+        }
+        ExpectMessages({sys::NotFound(sysName), FailurePrompt(LowerAscii(client + "\\" + localEntries[0])),
+                        {"Are you sure you want to cancel?", "question", "YesNo"}, local::NotAllRemoved()},
+                       program);
+        EXPECT_EQ((std::vector<bool>{true, true, true, true, true}), Present(client, localEntries));
+        EXPECT_TRUE(program.Driver().SawProgressHidden());
+    }
+}
+
