@@ -1,4 +1,4 @@
-// Screen captures of windows for pixel checks, and saving them as BMP files.
+// Screen captures of windows for pixel checks, and saving them as PNG files.
 #pragma once
 
 #include <windows.h>
@@ -20,8 +20,8 @@ struct Picture {
 // border) as it is on the screen now. Empty when the capture fails.
 Picture CaptureWindow(HWND hWnd, bool wholeWindow = false);
 
-// Writes pic as a 24-bit BMP file; false when the file cannot be written.
-bool SaveBmp(const Picture& pic, const std::string& path);
+// Writes pic as a 24-bit PNG file; false when the file cannot be written.
+bool SavePng(const Picture& pic, const std::string& path);
 
 // Saves pic as name in the folder named by CLEANUP_ARTIFACTS, when set.
 void SaveArtifact(const Picture& pic, const std::string& name);

@@ -261,7 +261,7 @@ TEST(ProgressDlgPicture, BarShowsZeroFiftyHundredAndClampsHundredFifty)
         Picture bar = CaptureWindow(s.dlg.BarWnd());
         ExpectBarPicture(bar, nPercent > 100 ? 100 : nPercent);
         if (nPercent == 50)
-            SaveArtifact(CaptureWindow(s.dlg.m_hWnd, true), "progress-50.bmp");
+            SaveArtifact(CaptureWindow(s.dlg.m_hWnd, true), "progress-50.png");
         if (nPercent == 100)
             atHundred = bar;
         if (nPercent == 150) {
