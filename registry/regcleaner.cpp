@@ -83,9 +83,9 @@ void CRegCleaner::CleanEntry(int index, BOOL relative)
     const HKEY hRoot = RootKeyFromName(rootName);
 
     if (entry->m_strValue == kIniEmpty) {
-        // A root name alone would name the whole root key: never clear it.
-        if (!StripLeadingBackslash(subKey).IsEmpty())
-            DeleteRegTree(subKey, hRoot);
+        // A root name alone leaves an empty subkey path, which DeleteRegTree
+        // refuses: the root key itself is never cleared.
+        DeleteRegTree(subKey, hRoot);
         RestoreCursor();
         return;
     }
@@ -94,9 +94,10 @@ void CRegCleaner::CleanEntry(int index, BOOL relative)
     std::vector<char> buffer(entry->m_strValue.GetLength() + 1);
     lstrcpynA(buffer.data(), entry->m_strValue, static_cast<int>(buffer.size()));
     for (BOOL bLast = FALSE; !bLast;) {
-        const CString before = buffer.data();
+        // Without a separator the whole rest comes back: that is the last item.
+        const int cchRest = lstrlenA(buffer.data());
         const CString item = PopListItem(buffer.data());
-        bLast = (before == buffer.data());
+        bLast = item.GetLength() == cchRest;
         if (item.IsEmpty())
             continue;
         CString valueName = (item == kDefaultValueItem) ? CString() : item;

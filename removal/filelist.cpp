@@ -18,12 +18,14 @@ const int kDisplayChars = 35;
 const char kLanguageSection[] = "Language Codes";
 
 // An entry may spell two language tokens that the information file declares;
-// they stand for the client's installed interface and writing-tools languages.
+// they stand for the client's installed interface and writing-tools
+// languages, which these codes name.
+const char kInterfaceCode[] = "US";
+const char kWritingCode[] = "EN";
+
 struct LanguageTokens {
     CString interfaceToken;
     CString writingToken;
-    CString interfaceCode;
-    CString writingCode;
 };
 
 LanguageTokens ReadLanguageTokens()
@@ -33,19 +35,15 @@ LanguageTokens ReadLanguageTokens()
     LanguageTokens tokens;
     tokens.interfaceToken = ReadIniValue(kLanguageSection, "Interface Language", file, TRUE);
     tokens.writingToken = ReadIniValue(kLanguageSection, "Writing Tools", file, TRUE);
-    tokens.interfaceCode = "US";
-    tokens.writingCode = "EN";
     tokens.interfaceToken.MakeUpper();
     tokens.writingToken.MakeUpper();
-    tokens.interfaceCode.MakeUpper();
-    tokens.writingCode.MakeUpper();
     return tokens;
 }
 
 CString ReplaceTokens(const CString& text, const LanguageTokens& tokens)
 {
-    CString result = ReplaceAll(tokens.interfaceToken, tokens.interfaceCode, text);
-    return ReplaceAll(tokens.writingToken, tokens.writingCode, result);
+    CString result = ReplaceAll(tokens.interfaceToken, kInterfaceCode, text);
+    return ReplaceAll(tokens.writingToken, kWritingCode, result);
 }
 
 // What one list entry becomes: its full path and the two shortened texts

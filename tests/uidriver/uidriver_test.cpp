@@ -42,7 +42,7 @@ TEST(UiDriver, ReadsAndAnswersEveryKindOfBox)
     }
 }
 
-TEST(UiDriver, AnswersNoWhenTheScriptRunsOutAndIgnoresOtherCaptions)
+TEST(UiDriver, AnswersNoOrOkWhenTheScriptRunsOut)
 {
     uidriver::Driver driver(GetCurrentProcessId());
     driver.Start();
