@@ -9,15 +9,22 @@
 # answer; without one they appear on a private Xvfb display and the UI
 # driver answers every question with Yes and prints what it saw. --noui runs
 # the program silently.
+#
+# It runs the 32-bit program where the machine runs 32-bit code, else the
+# x86_64 build of the same sources, and says which.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 args=()
 [ "${1:-}" = "--noui" ] && args=(/noui)
 
+. "$root/scripts/machine.sh"
 "$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target cleanup uidriver sampleclient >/dev/null
+machine_choose_mode
+built="$build/$CLEANUP_ARCH"
+cmake -S "$root" -B "$built" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$CLEANUP_ARCH-w64-mingw32.cmake" >/dev/null
+cmake --build "$built" -j"$(nproc)" --target cleanup uidriver sampleclient >/dev/null
+machine_describe_mode
 
 . "$root/scripts/winenv.sh"
 display=private
@@ -27,24 +34,24 @@ winenv_map_drive "$build"
 
 tools="$WINEPREFIX/drive_c/ZU Removal"
 mkdir -p "$tools"
-cp "$build/cleanup.exe" "$root/sample/dizore.prg" "$tools/"
+cp "$built/cleanup.exe" "$root/sample/dizore.prg" "$tools/"
 # Start every Windows program in a folder the prefix can see: the host's
 # file system is not mapped, so Wine could not use the caller's folder.
 cd "$tools"
-wine "$build/tests/sampleclient.exe" install
+winenv_wine "$built/tests/sampleclient.exe" install
 
 echo "== The sample client before the run"
-wine "$build/tests/sampleclient.exe" report | sed 's/\r$//' || true
+winenv_wine "$built/tests/sampleclient.exe" report | sed 's/\r$//' || true
 
 echo
 echo "== Running: C:\\ZU Removal\\cleanup.exe ${args[*]:-}"
 if [ "$display" = own ]; then
-    wine "C:\\ZU Removal\\cleanup.exe" "${args[@]}"
+    winenv_wine "C:\\ZU Removal\\cleanup.exe" "${args[@]}"
 else
-    wine "$build/tests/uidriver.exe" --yes-to-all -- \
+    winenv_wine "$built/tests/uidriver.exe" --yes-to-all -- \
         "C:\\ZU Removal\\cleanup.exe" "${args[@]}" | sed 's/\r$//'
 fi
 
 echo
 echo "== What is left"
-wine "$build/tests/sampleclient.exe" report | sed 's/\r$//'
+winenv_wine "$built/tests/sampleclient.exe" report | sed 's/\r$//'

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12, and nothing when all
-# is there already: the MinGW-w64 cross compiler, CMake, Wine (32-bit),
-# Xvfb and GoogleTest's sources.
+# is there already: the MinGW-w64 cross compilers for 32-bit and 64-bit
+# Windows, CMake, 64-bit Wine, Xvfb and GoogleTest's sources; and, only on a
+# machine that runs 32-bit code, the i386 architecture and 32-bit Wine.
 set -euo pipefail
+. "$(dirname "$0")/machine.sh"
 
 packages=(cmake g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-          wine wine32:i386 xvfb googletest locales)
+          g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+          wine wine64 xvfb googletest locales)
+machine_runs_32bit && packages+=(wine32:i386)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -15,7 +19,7 @@ done
 echo "setup: installing ${missing[*]}"
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if machine_runs_32bit && ! dpkg --print-foreign-architectures | grep -qx i386; then
     "${sudo_cmd[@]}" dpkg --add-architecture i386
 fi
 "${sudo_cmd[@]}" apt-get update -qq

@@ -3,23 +3,42 @@
 # throwaway prefix with an isolated HOME and a private Xvfb display.
 # Arguments go to ctest (scripts/test.sh -R Path). Captures the tests keep
 # (the progress dialog) land in build/artifacts.
+#
+# Where the machine runs 32-bit code, the tests are the 32-bit build's, in a
+# 32-bit prefix, and the complete removal runs once more in a 64-bit prefix,
+# where the 32-bit program runs as on 64-bit Windows. Where it cannot, they
+# are an x86_64 build's of the same sources, in a 64-bit prefix; the 32-bit
+# program is still built.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
+. "$root/scripts/machine.sh"
 "$root/scripts/setup.sh"
+machine_choose_mode
 
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" >/dev/null
+# configure_build ARCH: the build folder of that architecture, configured.
+configure_build() {
+    cmake -S "$root" -B "$build/$1" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$1-w64-mingw32.cmake" >/dev/null
+}
+tested="$build/$CLEANUP_ARCH"
+configure_build "$CLEANUP_ARCH"
 # BUILD_TARGETS narrows the build while working on one module.
 targets=()
 for t in ${BUILD_TARGETS:-}; do targets+=(--target "$t"); done
-cmake --build "$build" -j"$(nproc)" "${targets[@]}"
+cmake --build "$tested" -j"$(nproc)" "${targets[@]}"
+if [ "$CLEANUP_ARCH" != i686 ]; then
+    configure_build i686
+    cmake --build "$build/i686" -j"$(nproc)" --target cleanup
+fi
+machine_describe_mode
+[ "$CLEANUP_ARCH" = i686 ] || echo "The 32-bit program was built ($build/i686/cleanup.exe) but cannot be run on this machine."
 
 export CLEANUP_ARTIFACTS="$build/artifacts"
 mkdir -p "$CLEANUP_ARTIFACTS"
 . "$root/scripts/winenv.sh"
 winenv_start "$build/wine"
 winenv_map_drive "$build"
-cd "$build"
+cd "$tested"
 status=0
 
 # The chosen tests whose names match $1, as one ctest regular expression
@@ -52,23 +71,30 @@ fi
 
 # Phase 2: a SYSTEM folder on a network drive and on a CD-ROM. Wine reads a
 # drive's type (value "c:" of its Drives key) only when its server starts,
-# so the server is restarted for each type, as winenv_start starts it.
-restart_wineserver() {
-    wineserver -k 2>/dev/null || true
-    wineserver -w
-    wineserver -p
-    wine cmd /c exit >/dev/null 2>&1 </dev/null
-}
+# so the server is restarted for each type.
 system_drive=$(chosen_tests_matching SystemFolderNotOnALocalDrive "$@")
 if [ -n "$system_drive" ]; then
     for type in network cdrom; do
         echo "C: as a $type drive:"
-        wine reg add 'HKLM\Software\Wine\Drives' /v c: /d "$type" /f >/dev/null 2>&1
-        restart_wineserver
+        winenv_reg_add 'HKLM\Software\Wine\Drives' /v c: /d "$type"
+        winenv_restart_server
         CLEANUP_SYSTEM_DRIVE_TYPE=$type ctest --output-on-failure -R "$system_drive" || status=$?
     done
-    wine reg delete 'HKLM\Software\Wine\Drives' /v c: /f >/dev/null 2>&1 || true
-    restart_wineserver
+    winenv_wine reg delete 'HKLM\Software\Wine\Drives' /v c: /f >/dev/null 2>&1 </dev/null || true
+    winenv_restart_server
+fi
+
+# Phase 3, where the 32-bit program runs: the complete removal in a 64-bit
+# prefix, where it runs as on 64-bit Windows, its SYSTEM folder being
+# SysWOW64 on disk and its machine keys under Wow6432Node.
+wow64=$(chosen_tests_matching FullRun "$@")
+if [ "$CLEANUP_ARCH" = i686 ] && [ -n "$wow64" ]; then
+    echo "The 32-bit program in a 64-bit prefix:"
+    (
+        winenv_start "$build/wine-wow64" private win64
+        winenv_map_drive "$build"
+        CLEANUP_EXPECT_WOW64=1 ctest --output-on-failure -R "$wow64"
+    ) || status=$?
 fi
 
 # Last, every chosen test, so ctest's closing summary covers them all.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one Windows program of the build under Wine, in the test prefix that
-# scripts/test.sh made. It refuses any other prefix, so a test can never run
-# in (and change) a user's own Wine set-up.
+# scripts/test.sh made, through the Wine loader it chose. It refuses any
+# other prefix, so a test can never run in (and change) a user's own Wine
+# set-up.
 #
 # Wine may start its background processes (services, the desktop) from any
 # program and hands them that program's output; they live as long as the
@@ -12,9 +13,13 @@ if [ -z "${WINEPREFIX:-}" ] || [ ! -f "$WINEPREFIX/.cleanup-test-prefix" ]; then
     echo "wine-run.sh: no test prefix; run the tests with scripts/test.sh" >&2
     exit 2
 fi
+if [ -z "${WINE_LOADER:-}" ]; then
+    echo "wine-run.sh: no Wine loader chosen; run the tests with scripts/test.sh" >&2
+    exit 2
+fi
 out=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
 run() {
-    wine "$@" >"$out" 2>&1 </dev/null
+    "$WINE_LOADER" "$@" >"$out" 2>&1 </dev/null
 }
 run "$@"
 rc=$?

@@ -4,6 +4,7 @@
 // sample's own list of what a removal must delete.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,9 +40,9 @@ SnapshotEntry EntryOf(const SampleItem& item)
 {
     switch (item.kind) {
     case SampleItem::kFile:
-        return FileEntry(item.path);
+        return FileEntry(DiskPath(item.path));
     case SampleItem::kFolder:
-        return FolderEntry(item.path);
+        return FolderEntry(DiskPath(item.path));
     case SampleItem::kKey:
         return KeyEntry(item.root, item.path);
     default:
@@ -49,10 +50,50 @@ SnapshotEntry EntryOf(const SampleItem& item)
     }
 }
 
+// A registry link, made and deleted as itself: deleting it by name would
+// delete its target.
+class RegistryLink {
+public:
+    RegistryLink(HKEY root, const std::string& subKey, const std::string& target) : m_root(root), m_subKey(subKey)
+    {
+        HKEY key = NULL;
+        EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExA(root, subKey.c_str(), 0, NULL, REG_OPTION_CREATE_LINK,
+                                                 KEY_ALL_ACCESS | KEY_CREATE_LINK, NULL, &key, NULL));
+        const std::wstring wide(target.begin(), target.end());
+        EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(key, L"SymbolicLinkValue", 0, REG_LINK,
+                                                reinterpret_cast<const BYTE*>(wide.data()),
+                                                static_cast<DWORD>(wide.size() * sizeof(WCHAR))));
+        RegCloseKey(key);
+    }
+    ~RegistryLink()
+    {
+        typedef LONG(WINAPI * DeleteKeyFn)(HANDLE);
+        const DeleteKeyFn deleteKey = reinterpret_cast<DeleteKeyFn>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtDeleteKey")));
+        HKEY key = NULL;
+        if (RegOpenKeyExA(m_root, m_subKey.c_str(), REG_OPTION_OPEN_LINK, DELETE, &key) == ERROR_SUCCESS) {
+            EXPECT_EQ(0, deleteKey(key));
+            RegCloseKey(key);
+        }
+    }
+    RegistryLink(const RegistryLink&) = delete;
+    RegistryLink& operator=(const RegistryLink&) = delete;
+
+private:
+    HKEY m_root;
+    std::string m_subKey;
+};
+
 class FullRunTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // Where the script runs these as a 32-bit program on 64-bit Windows,
+        // they must really be running so.
+        if (std::getenv("CLEANUP_EXPECT_WOW64")) {
+            ASSERT_TRUE(RunsUnderWow64());
+            ASSERT_NE(LowerAscii(SystemFolderPath()), LowerAscii(DiskPath(SystemFolderPath())));
+        }
         m_pristine = std::make_unique<Snapshot>(PrefixScope());
         InstallSampleClient();
         const std::string sample = WindowsPathFromEnv("CLEANUP_SAMPLE_PRG");
@@ -229,4 +270,31 @@ TEST(PrefixSnapshotTest, SeesEveryKindOfChangeAndTellsTreesApart)
     EXPECT_TRUE(KeyEntry(HKEY_CURRENT_USER, key + "\\app\\Sub").IsWithin(app));
     EXPECT_FALSE(KeyEntry(HKEY_CURRENT_USER, key + "\\App2").IsWithin(app));
     EXPECT_FALSE(ValueEntry(HKEY_CURRENT_USER, key, "App").IsWithin(app));
+}
+
+// On 64-bit Windows each key that both registry views share shows twice, the
+// second time through a link. A link into a walked tree is recorded as a
+// link only; a link out of the walked trees is walked, as it is the one way
+// to its target. A 32-bit walker on 64-bit Windows sees no tree of links'
+// targets and walks them all.
+TEST(PrefixSnapshotTest, WalksALinkOnlyWhenItsTargetIsWalkedNowhereElse)
+{
+    ScratchKey scratch;
+    const HKEY hkcu = HKEY_CURRENT_USER;
+    const std::string walked = scratch.SubKey() + "\\Walked";
+    const std::string elsewhere = scratch.SubKey() + "\\Elsewhere";
+    SetRegString(hkcu, walked + "\\Shared", "v", "1");
+    SetRegString(hkcu, elsewhere, "w", "2");
+    CreateRegKey(hkcu, walked + "\\Links");
+    const RegistryLink inward(hkcu, walked + "\\Links\\ToShared", NativeKeyName(hkcu, walked + "\\Shared"));
+    const RegistryLink outward(hkcu, walked + "\\Links\\ToElsewhere", NativeKeyName(hkcu, elsewhere));
+    ASSERT_EQ("2", GetRegString(hkcu, walked + "\\Links\\ToElsewhere", "w"));
+
+    SnapshotScope scope;
+    scope.keys = {{hkcu, walked}};
+    const Snapshot snapshot(scope);
+    EXPECT_TRUE(snapshot.Has(ValueEntry(hkcu, walked + "\\Shared", "v")));
+    EXPECT_TRUE(snapshot.Has(KeyEntry(hkcu, walked + "\\Links\\ToShared")));
+    EXPECT_EQ(RunsUnderWow64(), snapshot.Has(ValueEntry(hkcu, walked + "\\Links\\ToShared", "v")));
+    EXPECT_TRUE(snapshot.Has(ValueEntry(hkcu, walked + "\\Links\\ToElsewhere", "w")));
 }

@@ -270,6 +270,24 @@ std::string SystemFolderPath()
     return path;
 }
 
+bool RunsUnderWow64()
+{
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
+
+std::string DiskPath(const std::string& path)
+{
+    char wow64Folder[MAX_PATH] = {0};
+    if (!RunsUnderWow64() || !GetSystemWow64DirectoryA(wow64Folder, MAX_PATH))
+        return path;
+    const std::string system = SystemFolderPath();
+    if (LowerAscii(path.substr(0, system.size())) != LowerAscii(system) ||
+        (path.size() > system.size() && path[system.size()] != '\\'))
+        return path;
+    return wow64Folder + path.substr(system.size());
+}
+
 std::string WindowsPathFromEnv(const char* variable)
 {
     const char* value = std::getenv(variable);

@@ -89,6 +89,11 @@ std::string LowerAscii(std::string s);
 std::string UpperAscii(std::string s);
 // The SYSTEM folder as the system reports it.
 std::string SystemFolderPath();
+// Where a path lies on disk: for a 32-bit program on 64-bit Windows a path in
+// the SYSTEM folder lies in SysWOW64; any other path is its own.
+std::string DiskPath(const std::string& path);
+// Whether this is a 32-bit program on 64-bit Windows.
+bool RunsUnderWow64();
 
 // The Windows form of a path handed to a test through the environment: a
 // host path (/x/y) is turned into the drive path Wine shows it under.

@@ -3,6 +3,7 @@
 #include "support/scratch.h"
 
 #include <cstdio>
+#include <cstring>
 #include <tuple>
 
 namespace {
@@ -78,6 +79,20 @@ std::string KeyPathText(HKEY root, const std::string& subKey)
     return UpperAscii(path);
 }
 
+// The target of a registry link ("\REGISTRY\MACHINE\..."), upper-case, or ""
+// for a key that is no link. key is opened with REG_OPTION_OPEN_LINK.
+std::string LinkTarget(HKEY key)
+{
+    WCHAR target[1024];
+    DWORD cb = sizeof target - sizeof(WCHAR);
+    DWORD type = REG_NONE;
+    if (RegQueryValueExW(key, L"SymbolicLinkValue", NULL, &type, reinterpret_cast<BYTE*>(target), &cb) !=
+            ERROR_SUCCESS ||
+        type != REG_LINK)
+        return "";
+    return UpperAscii(Utf8(std::wstring(target, cb / sizeof(WCHAR))));
+}
+
 class Walker {
 public:
     Walker(const SnapshotScope& scope, std::map<SnapshotEntry, std::string>& entries)
@@ -87,6 +102,19 @@ public:
             m_skippedFolders.push_back(UpperAscii(folder));
         for (const RegistryTree& tree : scope.skippedKeys)
             m_skippedKeys.push_back(KeyPathText(tree.root, tree.subKey));
+        // On 64-bit Windows the keys that both registry views share are
+        // links from the 32-bit view to the 64-bit keys. A 64-bit (or a
+        // 32-bit-only) walker sees those keys where they live, so a link into
+        // a walked tree is not walked a second time. A 32-bit walker on
+        // 64-bit Windows sees only the 32-bit view, where the links are the
+        // one way to the shared keys: it follows every link.
+        if (!RunsUnderWow64()) {
+            for (const RegistryTree& tree : scope.keys) {
+                const std::string name = NativeKeyName(tree.root, tree.subKey);
+                if (!name.empty())
+                    m_walkedKeyNames.push_back(name);
+            }
+        }
     }
 
     void WalkFolder(const std::wstring& folder);
@@ -109,12 +137,22 @@ private:
         }
         return false;
     }
+    bool IsWalkedElsewhere(const std::string& linkTarget) const
+    {
+        for (const std::string& walked : m_walkedKeyNames) {
+            if (linkTarget == walked ||
+                (linkTarget.compare(0, walked.size(), walked) == 0 && linkTarget[walked.size()] == '\\'))
+                return true;
+        }
+        return false;
+    }
     std::string FileState(const std::wstring& path, const WIN32_FIND_DATAW& fd) const;
     void RecordValues(HKEY key, const std::string& keyPath, DWORD cchMaxName, DWORD cbMaxData);
 
     std::map<SnapshotEntry, std::string>& m_entries;
     std::vector<std::string> m_skippedFolders;
     std::vector<std::string> m_skippedKeys;
+    std::vector<std::string> m_walkedKeyNames;
 };
 
 std::string Walker::FileState(const std::wstring& path, const WIN32_FIND_DATAW& fd) const
@@ -206,11 +244,25 @@ void Walker::WalkKey(HKEY root, const std::wstring& subKey)
     const std::string keyPath = KeyPathText(root, Utf8(subKey));
     if (IsSkippedKey(keyPath))
         return;
+    // Opened as itself: a link is then told by its target, and any other
+    // key opens as usual.
     HKEY key = NULL;
-    const LONG rc = RegOpenKeyExW(root, subKey.c_str(), 0, KEY_READ, &key);
+    const LONG rc = RegOpenKeyExW(root, subKey.c_str(), REG_OPTION_OPEN_LINK, KEY_READ, &key);
     if (rc != ERROR_SUCCESS) {
         m_entries[SnapshotEntry{SnapshotEntry::kKey, keyPath, ""}] = Format("unreadable (%llu)", rc);
         return;
+    }
+    const std::string target = LinkTarget(key);
+    if (!target.empty()) {
+        RegCloseKey(key);
+        if (IsWalkedElsewhere(target)) {
+            m_entries[SnapshotEntry{SnapshotEntry::kKey, keyPath, ""}] = "link to " + target;
+            return;
+        }
+        if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+            m_entries[SnapshotEntry{SnapshotEntry::kKey, keyPath, ""}] = "broken link to " + target;
+            return;
+        }
     }
     m_entries[SnapshotEntry{SnapshotEntry::kKey, keyPath, ""}] = "";
 
@@ -291,6 +343,28 @@ SnapshotEntry ValueEntry(HKEY root, const std::string& subKey, const std::string
     return {SnapshotEntry::kValue, KeyPathText(root, subKey), UpperAscii(name)};
 }
 
+std::string NativeKeyName(HKEY root, const std::string& subKey)
+{
+    typedef LONG(WINAPI * QueryKeyFn)(HANDLE, int, void*, ULONG, ULONG*);
+    const int kKeyNameInformation = 3;
+    const QueryKeyFn queryKey = reinterpret_cast<QueryKeyFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryKey")));
+    HKEY key = NULL;
+    if (!queryKey || RegOpenKeyExW(root, Wide(subKey).c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return "";
+    // ULONG NameLength, then the name's characters.
+    std::vector<BYTE> info(4096);
+    ULONG cb = 0;
+    const LONG status = queryKey(key, kKeyNameInformation, info.data(), static_cast<ULONG>(info.size()), &cb);
+    RegCloseKey(key);
+    if (status != 0)
+        return "";
+    ULONG cbName = 0;
+    std::memcpy(&cbName, info.data(), sizeof cbName);
+    const WCHAR* name = reinterpret_cast<const WCHAR*>(info.data() + sizeof cbName);
+    return UpperAscii(Utf8(std::wstring(name, cbName / sizeof(WCHAR))));
+}
+
 SnapshotScope PrefixScope()
 {
     SnapshotScope scope;
@@ -325,8 +399,14 @@ SnapshotScope PrefixScope()
 Snapshot::Snapshot(const SnapshotScope& scope)
 {
     Walker walker(scope, m_entries);
+    // The files as they lie on disk: a 32-bit walker on 64-bit Windows would
+    // otherwise see SysWOW64 a second time in place of System32.
+    void* redirection = NULL;
+    const BOOL redirectionOff = Wow64DisableWow64FsRedirection(&redirection);
     for (const std::string& folder : scope.folders)
         walker.WalkFolder(Wide(folder));
+    if (redirectionOff)
+        Wow64RevertWow64FsRedirection(redirection);
     for (const RegistryTree& tree : scope.keys)
         walker.WalkKey(tree.root, Wide(tree.subKey));
 }

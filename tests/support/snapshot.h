@@ -88,3 +88,7 @@ struct SnapshotDiff {
 };
 
 SnapshotDiff CompareSnapshots(const Snapshot& before, const Snapshot& after);
+
+// The registry's own name of a key ("\REGISTRY\MACHINE\SOFTWARE"), upper-case,
+// as a link names its target; "" when the key cannot be opened.
+std::string NativeKeyName(HKEY root, const std::string& subKey);
