@@ -63,17 +63,14 @@ std::string RootLabel(HKEY root)
         return "HKLM";
     if (root == HKEY_CURRENT_USER)
         return "HKCU";
+    if (root == HKEY_CLASSES_ROOT)
+        return "HKCR";
     return "?";
 }
 
-// Wine keeps HKEY_CLASSES_ROOT as HKLM\Software\Classes.
 std::string KeyPathText(HKEY root, const std::string& subKey)
 {
-    std::string path;
-    if (root == HKEY_CLASSES_ROOT)
-        path = "HKLM\\SOFTWARE\\CLASSES";
-    else
-        path = RootLabel(root);
+    std::string path = RootLabel(root);
     if (!subKey.empty())
         path += "\\" + subKey;
     return UpperAscii(path);
@@ -380,12 +377,15 @@ SnapshotScope PrefixScope()
         // The tests' own folders (scratch folders, copies of test programs).
         "C:\\cleanup-tests",
     };
-    // The machine's software settings (HKEY_CLASSES_ROOT included) and the
-    // whole of the user's registry. HKLM\System and HKLM\Hardware are left
-    // out: Wine fills its device keys there whenever a process first opens
-    // the display.
-    scope.keys = {{HKEY_LOCAL_MACHINE, "Software"}, {HKEY_CURRENT_USER, ""}};
+    // The machine's software settings and the whole of the user's registry.
+    // HKLM\System and HKLM\Hardware are left out: Wine fills its device keys
+    // there whenever a process first opens the display. The classes are
+    // walked through HKEY_CLASSES_ROOT, as programs write them: a 32-bit
+    // program on 64-bit Windows finds them there in its own view, which
+    // HKLM\Software\Classes of its view need not be.
+    scope.keys = {{HKEY_LOCAL_MACHINE, "Software"}, {HKEY_CLASSES_ROOT, ""}, {HKEY_CURRENT_USER, ""}};
     scope.skippedKeys = {
+        {HKEY_LOCAL_MACHINE, "Software\\Classes"},
         // The tests' own scratch keys.
         {HKEY_CURRENT_USER, "Software\\CleanupTests"},
         // Wine's user32 keeps its working copy of the system parameters

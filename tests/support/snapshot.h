@@ -13,8 +13,8 @@
 #include <vector>
 
 // One recorded thing. Paths are upper-case: "C:\X\Y" for files and folders,
-// "HKLM\SOFTWARE\X" or "HKCU\SOFTWARE\X" for keys and values; name is the
-// value's upper-case name ("" for the default value).
+// "HKLM\SOFTWARE\X", "HKCR\X" or "HKCU\SOFTWARE\X" for keys and values;
+// name is the value's upper-case name ("" for the default value).
 struct SnapshotEntry {
     enum Kind { kFolder, kFile, kKey, kValue };
     Kind kind;
@@ -31,8 +31,7 @@ struct SnapshotEntry {
 
 SnapshotEntry FolderEntry(const std::string& path);
 SnapshotEntry FileEntry(const std::string& path);
-// root is HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER or HKEY_CLASSES_ROOT (which
-// Wine keeps as HKLM\Software\Classes and is recorded there).
+// root is HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER or HKEY_CLASSES_ROOT.
 SnapshotEntry KeyEntry(HKEY root, const std::string& subKey);
 SnapshotEntry ValueEntry(HKEY root, const std::string& subKey, const std::string& name);
 
