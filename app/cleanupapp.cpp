@@ -1,14 +1,17 @@
 #include "app/cleanupapp.h"
 
 #include <clocale>
+#include <memory>
 
+#include "app/logreporter.h"
+#include "app/reporter.h"
 #include "common/files.h"
 #include "common/messages.h"
 #include "common/paths.h"
 #include "reginfo/inifile.h"
 #include "registry/regaccess.h"
 #include "registry/regcleaner.h"
-#include "removal/clientfolder.h"
+#include "removal/filestep.h"
 #include "res/resource.h"
 
 CCleanupApp theApp;
@@ -26,25 +29,97 @@ const char* const kDesktopShortcuts[] = {"ZezurUvur 5.lnk", "ZezurUvur.lnk"};
 const char* const kStartMenuFolders[] = {
     "Programs\\ZezurUvur 5", "Programs\\ZezurUvur", "Programs\\Diziva ZezurUvur"};
 
-void DeleteDesktopShortcuts()
+// The two fixed key trees: each one item.
+StepResult RemoveFixedTrees(const RunContext& ctx)
 {
-    CString desktop = ReadRegValue(kShellFoldersKey, "Desktop", HKEY_CURRENT_USER);
-    if (desktop.IsEmpty())
-        return;
-    for (LPCSTR name : kDesktopShortcuts) {
-        CString path = AddBackslash(desktop) + name;
-        if (PathExists(path, FALSE))
-            DeleteOneFile(path);
+    StepResult step;
+    step.name = "fixed registry trees";
+    const struct {
+        LPCSTR path;
+        HKEY root;
+        LPCSTR rootName;
+    } trees[] = {{kThirdPartyTree, HKEY_CURRENT_USER, "HKEY_CURRENT_USER"},
+                 {kC3poTree, HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE"}};
+    for (const auto& tree : trees) {
+        const CString subKey = StripLeadingBackslash(tree.path);
+        const LONG rc = ctx.preview ? FindRegKey(subKey, tree.root) : DeleteRegTree(subKey, tree.root);
+        const CString name = CString(tree.rootName) + "\\" + subKey;
+        ItemResult item;
+        if (rc == ERROR_SUCCESS)
+            item = MakeItem(itemKey, ctx.preview ? outcomeWouldRemove : outcomeRemoved, name);
+        else if (rc == ERROR_FILE_NOT_FOUND)
+            item = MakeItem(itemKey, outcomeMissing, name);
+        else
+            item = MakeItem(itemKey, outcomeFailed, name, static_cast<DWORD>(rc));
+        ctx.reporter.Item(item);
+        step.items.push_back(item);
     }
+    return step;
 }
 
-void RemoveStartMenuFolders()
+// One of the user's shell folders ("Desktop", "Start Menu"), "" when none is
+// registered.
+CString ReadShellFolder(const RunContext& ctx, LPCSTR name)
 {
-    CString startMenu = ReadRegValue(kShellFoldersKey, "Start Menu", HKEY_CURRENT_USER);
-    if (startMenu.IsEmpty())
-        return;
-    for (LPCSTR name : kStartMenuFolders)
-        RemoveFolderTree(AddBackslash(startMenu) + name);
+    LONG openError = ERROR_SUCCESS;
+    const CString folder = ReadRegValue(kShellFoldersKey, name, HKEY_CURRENT_USER, &openError);
+    if (openError == ERROR_ACCESS_DENIED)
+        ctx.reporter.KeyAccessDenied(CString("HKEY_CURRENT_USER\\") + kShellFoldersKey);
+    return folder;
+}
+
+void RecordItem(const RunContext& ctx, StepResult* pStep, const ItemResult& item)
+{
+    ctx.reporter.Item(item);
+    pStep->items.push_back(item);
+}
+
+// The client's desktop shortcuts and Start-menu folder trees.
+StepResult RemoveShortcuts(const RunContext& ctx)
+{
+    StepResult step;
+    step.name = "shortcuts and Start-menu folders";
+    const CString desktop = ReadShellFolder(ctx, "Desktop");
+    if (desktop.IsEmpty())
+        step.note = "no Desktop folder is registered for the user";
+    for (LPCSTR name : kDesktopShortcuts) {
+        if (desktop.IsEmpty())
+            break;
+        const CString path = AddBackslash(desktop) + name;
+        if (!PathExists(path, FALSE))
+            RecordItem(ctx, &step, MakeItem(itemFile, outcomeMissing, path));
+        else if (ctx.preview)
+            RecordItem(ctx, &step, MakeItem(itemFile, outcomeWouldRemove, path));
+        else if (DeleteOneFile(path))
+            RecordItem(ctx, &step, MakeItem(itemFile, outcomeRemoved, path));
+        else
+            RecordItem(ctx, &step, MakeItem(itemFile, outcomeFailed, path, GetLastError()));
+    }
+
+    const CString startMenu = ReadShellFolder(ctx, "Start Menu");
+    if (startMenu.IsEmpty()) {
+        step.note += CString(step.note.IsEmpty() ? "" : "; ") + "no Start Menu folder is registered for the user";
+        return step;
+    }
+    for (LPCSTR name : kStartMenuFolders) {
+        const CString path = AddBackslash(startMenu) + name;
+        if (!PathExists(path, TRUE))
+            RecordItem(ctx, &step, MakeItem(itemFolder, outcomeMissing, path));
+        else if (ctx.preview)
+            RecordItem(ctx, &step, MakeItem(itemFolder, outcomeWouldRemove, path));
+        else if (RemoveFolderTree(path))
+            RecordItem(ctx, &step, MakeItem(itemFolder, outcomeRemoved, path));
+        else
+            RecordItem(ctx, &step, MakeItem(itemFolder, outcomeFailed, path, GetLastError()));
+    }
+    return step;
+}
+
+// Tells the reporter a step's end and adds it to the run's outcome.
+void EndStep(const RunContext& ctx, RunOutcome* pOutcome, const StepResult& step)
+{
+    ctx.reporter.StepEnded(step);
+    pOutcome->Add(step);
 }
 
 } // namespace
@@ -54,56 +129,112 @@ BOOL HasNoUiSwitch(CString cmdLine)
     return cmdLine.MakeLower().Find("/noui") >= 0;
 }
 
-CCleanupApp::CCleanupApp() : CWinApp(NULL), m_bShowUI(TRUE), m_pParentWnd(NULL)
+BOOL ChangeToFolder(LPCSTR folder, CRunReporter& reporter)
+{
+    if (ChangeFolder(folder))
+        return TRUE;
+    reporter.Notice(ChangeFolderErrorText(folder), MB_OK | MB_ICONINFORMATION, noticeError);
+    return FALSE;
+}
+
+RunOutcome RunRemoval(RunContext& ctx)
+{
+    RunOutcome outcome;
+    const CString regInfoPath = RegInfoPathBesideProgram();
+    if (!PathExists(regInfoPath, FALSE)) {
+        ctx.regInfoPath = regInfoPath;
+        ctx.reporter.RunStarted(ctx);
+        ctx.reporter.Notice(LoadResString(IDS_REGINFO_NOT_FOUND) + "\n\n" + regInfoPath,
+                            MB_OK | MB_ICONEXCLAMATION, noticeError);
+        return outcome;
+    }
+    outcome.started = TRUE;
+    ResolveRunContext(ctx);
+    ctx.reporter.RunStarted(ctx);
+
+    ShowWaitCursor();
+    EndStep(ctx, &outcome, RemoveSystemFiles(ctx));
+    EndStep(ctx, &outcome, RemoveLocalFiles(ctx));
+    RestoreCursor();
+
+    EndStep(ctx, &outcome, CRegCleaner(ctx).Run());
+
+    ShowWaitCursor();
+    EndStep(ctx, &outcome, RemoveFixedTrees(ctx));
+    EndStep(ctx, &outcome, RemoveShortcuts(ctx));
+    RestoreCursor();
+    return outcome;
+}
+
+CCleanupApp::CCleanupApp() : CWinApp(NULL), m_nExitCode(0)
 {
 }
 
 CCleanupApp::~CCleanupApp()
 {
-    m_pParentWnd = NULL;
 }
 
 BOOL CCleanupApp::InitInstance()
 {
-    CString cmdLine = m_strCmdLine;
+    const RunSwitches switches = ParseSwitches(m_strCmdLine);
+    CWnd* pParentWnd = CWnd::GetDesktopWindow();
+
+    // Where the run's record goes: the log file, or for a preview without
+    // one the standard output, when the caller gave the program one.
+    DWORD logError = ERROR_SUCCESS;
+    std::unique_ptr<CLogReporter> log;
+    if (!switches.logPath.IsEmpty())
+        log = CLogReporter::OpenFile(switches.logPath, &logError);
+    else if (switches.preview)
+        log = CLogReporter::OpenStandardOutput();
+
+    // What is shown: everything in an interactive run; in a silent run the
+    // few errors it has always shown, unless a log takes them, so that a
+    // logged silent run never waits on a window; in a preview nothing but
+    // its closing summary.
+    CWindowReporter::Shows shows = CWindowReporter::showAll;
+    if (switches.preview || (!switches.showUI && !switches.logPath.IsEmpty()))
+        shows = CWindowReporter::showNothing;
+    else if (!switches.showUI)
+        shows = CWindowReporter::showErrors;
+    CWindowReporter windows(shows, pParentWnd, switches.preview && switches.showUI);
+    std::unique_ptr<CTeeReporter> tee;
+    if (log)
+        tee.reset(new CTeeReporter(windows, *log));
+    CRunReporter& reporter = tee ? static_cast<CRunReporter&>(*tee) : windows;
+
     // The three-dimensional control look is the platform's own: nothing to enable.
     setlocale(LC_ALL, ".ACP");
-    ChangeFolder(GetExeFolder(FALSE));
+    ChangeToFolder(GetExeFolder(FALSE), reporter);
     SetAppTitle(LoadResString(IDS_APP_TITLE));
-    if (!cmdLine.IsEmpty() && HasNoUiSwitch(cmdLine))
-        m_bShowUI = FALSE;
-    m_pParentWnd = CWnd::GetDesktopWindow();
-    RunRemoval();
+
+    RunContext ctx(reporter);
+    ctx.cmdLine = m_strCmdLine;
+    ctx.showUI = switches.showUI;
+    ctx.preview = switches.preview;
+    ctx.scheduleAtRestart = switches.scheduleAtRestart;
+    ctx.logPath = switches.logPath;
+    ctx.pParentWnd = pParentWnd;
+
+    RunOutcome outcome;
+    if (!switches.logPath.IsEmpty() && !log) {
+        // As with any installer's log: a run that was asked to keep a record
+        // and cannot does not start, so nothing is ever removed unrecorded.
+        // It is said in a box when the run may show one at all.
+        CWindowReporter told(switches.showUI ? CWindowReporter::showAll : CWindowReporter::showNothing, pParentWnd);
+        told.Notice(LoadResString(IDS_LOG_NOT_OPENED) + "\n\n" + switches.logPath + "\n\n" + ErrorText(logError),
+                    MB_OK | MB_ICONEXCLAMATION, noticeError);
+    } else {
+        outcome = RunRemoval(ctx);
+    }
+    const int code = ExitCodeFor(outcome);
+    reporter.RunEnded(outcome, code);
+    if (switches.exitCode && !switches.preview)
+        m_nExitCode = code;
     return FALSE;
 }
 
-void CCleanupApp::RunRemoval()
+int CCleanupApp::ExitInstance()
 {
-    CString regInfoPath = GetExeFolder(TRUE) + kRegInfoFileName;
-    regInfoPath.MakeLower();
-    if (!PathExists(regInfoPath, FALSE)) {
-        AppMessageBox(LoadResString(IDS_REGINFO_NOT_FOUND) + "\n\n" + regInfoPath,
-                      MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-
-    // The local-files step and the registry cleaner's "[ZEZURUVUR]" token
-    // both name the folder that the client is really installed in; the
-    // cleaner takes the setting when it is constructed.
-    g_strClientFolder = FindClientFolder();
-    CRegCleaner cleaner;
-
-    ShowWaitCursor();
-    RemoveSystemFiles();
-    RemoveLocalFiles();
-    RestoreCursor();
-
-    cleaner.Run(m_bShowUI);
-
-    ShowWaitCursor();
-    DeleteRegTree(StripLeadingBackslash(kThirdPartyTree), HKEY_CURRENT_USER);
-    DeleteRegTree(StripLeadingBackslash(kC3poTree), HKEY_LOCAL_MACHINE);
-    DeleteDesktopShortcuts();
-    RemoveStartMenuFolders();
-    RestoreCursor();
+    return m_nExitCode;
 }

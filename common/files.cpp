@@ -92,13 +92,6 @@ CString CollectEntries(LPCSTR pattern, CStringList* names, BOOL wantFolders)
     return names->IsEmpty() ? CString() : names->GetHead();
 }
 
-// "Error: Unable to change to folder:" and the folder, the one text of a
-// failed change of folder.
-CString FormatChangeFolderError(const CString& folder)
-{
-    return "Error: Unable to change to folder:\n\n" + folder;
-}
-
 } // namespace
 
 BOOL PathExists(CString path, BOOL foldersOnly)
@@ -203,9 +196,10 @@ BOOL RemoveFolderTree(LPCSTR folder)
 
 BOOL ChangeFolder(LPCSTR folder)
 {
-    const CString bare = StripBackslash(folder);
-    if (SetCurrentDirectoryA(bare))
-        return TRUE;
-    AppMessageBox(FormatChangeFolderError(bare), MB_OK | MB_ICONINFORMATION);
-    return FALSE;
+    return SetCurrentDirectoryA(StripBackslash(folder));
+}
+
+CString ChangeFolderErrorText(LPCSTR folder)
+{
+    return "Error: Unable to change to folder:\n\n" + StripBackslash(folder);
 }

@@ -1,6 +1,6 @@
 // File-system services: existence tests, folder listings, deleting files and
-// folder trees, the current folder and drive types. Only ChangeFolder shows
-// a message; everything else reports by its result.
+// folder trees, the current folder and drive types. Each reports by its
+// result and shows nothing.
 #pragma once
 
 #include "framework/collections.h"
@@ -29,6 +29,8 @@ BOOL DeleteOneFile(CString path);
 // at the first subfolder that cannot be removed; never makes a file
 // writable; never follows a junction or symbolic link.
 BOOL RemoveFolderTree(LPCSTR folder);
-// Makes folder (trailing backslash ignored) the current folder; on failure
-// shows "Error: Unable to change to folder:" with the folder.
+// Makes folder (trailing backslash ignored) the current folder.
 BOOL ChangeFolder(LPCSTR folder);
+// What a failed ChangeFolder(folder) tells the user: "Error: Unable to
+// change to folder:" with the folder, without trailing backslash.
+CString ChangeFolderErrorText(LPCSTR folder);

@@ -22,10 +22,8 @@ CProgressDlg::~CProgressDlg()
 
 BOOL CProgressDlg::Create(UINT nIDTemplate, CWnd* pParentWnd)
 {
-    if (!CDialog::Create(nIDTemplate, pParentWnd)) {
-        AppMessageBox("Error: Unable to create dialog", MB_ICONINFORMATION);
+    if (!CDialog::Create(nIDTemplate, pParentWnd))
         return FALSE;
-    }
     RECT rcClient;
     GetClientRect(&rcClient);
     // Without a bar the dialog still shows its texts and Cancel, which is

@@ -21,9 +21,9 @@ public:
     ~CProgressDlg() override;
 
     // Creates the dialog, hidden, from template nIDTemplate, owned by
-    // pParentWnd (may be NULL), with the bar along its bottom edge. On
-    // failure shows "Error: Unable to create dialog" and returns FALSE. A
-    // missing bar is not a failure: the dialog then works without it.
+    // pParentWnd (may be NULL), with the bar along its bottom edge. FALSE
+    // when the dialog cannot be made; its owner tells the user. A missing
+    // bar is not a failure: the dialog then works without it.
     BOOL Create(UINT nIDTemplate, CWnd* pParentWnd);
 
     // Shows the title, the two labels and the two values. Pumps the pending

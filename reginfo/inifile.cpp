@@ -5,7 +5,6 @@
 #include <new>
 
 #include "common/files.h"
-#include "common/messages.h"
 #include "reginfo/inientry.h"
 
 const char kIniEmpty[] = "<EMPTY>";
@@ -21,8 +20,6 @@ const DWORD kCchEntryNamesFirst = 40048;
 // Far beyond any real registry information file; it only bounds the growth
 // should the reader never report a text that fits.
 const DWORD kCchProfileMax = 64UL * 1024 * 1024;
-
-const char kFileNotFoundText[] = "Error: File not found\n\n";
 
 // A character buffer for one read, cleared whenever it is (re)allocated.
 class CProfileBuffer {
@@ -112,10 +109,13 @@ LPCSTR NextName(LPCSTR name)
 
 } // namespace
 
-CString ReadIniValue(LPCSTR section, LPCSTR key, LPCSTR filePath, BOOL checkFile)
+CString ReadIniValue(LPCSTR section, LPCSTR key, LPCSTR filePath, BOOL checkFile, BOOL* pFileMissing)
 {
+    if (pFileMissing)
+        *pFileMissing = FALSE;
     if (checkFile && !PathExists(filePath, FALSE)) {
-        AppMessageBox(CString(kFileNotFoundText) + filePath, MB_OK | MB_ICONINFORMATION);
+        if (pFileMissing)
+            *pFileMissing = TRUE;
         return kIniEmpty;
     }
     CString value;

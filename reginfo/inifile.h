@@ -10,8 +10,9 @@ extern const char kIniEmpty[];          // "<EMPTY>"
 extern const char kRegInfoFileName[];   // "dizore.prg"
 
 // The value of key in section, or kIniEmpty. With checkFile, a missing file
-// shows "Error: File not found" with the path (in silent runs too).
-CString ReadIniValue(LPCSTR section, LPCSTR key, LPCSTR filePath, BOOL checkFile);
+// is looked for first and, when absent, said in *pFileMissing (for the
+// caller to report) with kIniEmpty as the value.
+CString ReadIniValue(LPCSTR section, LPCSTR key, LPCSTR filePath, BOOL checkFile, BOOL* pFileMissing = NULL);
 // Appends the key names of section, in file order, behind what names holds.
 // FALSE, with names untouched, for a missing file or section, a section
 // without keys, or a first key named "<EMPTY>".

@@ -4,11 +4,12 @@
 #include <memory>
 #include <new>
 
-#include "common/messages.h"
 
 namespace {
 
-const char kAccessDeniedText[] = "ERROR: Unable to open key due to insufficient user access rights.";
+// What a tree deletion opens each key with; a preview opens with the same,
+// so it meets the same refusals.
+const REGSAM kTreeAccess = KEY_ALL_ACCESS;
 
 // Key names are at most 255 characters; the buffer adds the terminator.
 const DWORD kCchKeyName = 256;
@@ -71,13 +72,13 @@ CString TextOfData(const char* data, DWORD cbData)
 
 } // namespace
 
-BOOL OpenRegKey(LPCSTR subKey, HKEY* phKey, HKEY hRoot)
+LONG OpenRegKey(LPCSTR subKey, HKEY* phKey, HKEY hRoot)
 {
     *phKey = NULL;
     // The caller's next registry call fails on the null handle and reports
     // that itself.
     if (!hRoot)
-        return TRUE;
+        return ERROR_SUCCESS;
 
     LONG rc = RegOpenKeyA(hRoot, subKey, phKey);
     if (rc == ERROR_SUCCESS && *phKey == hRoot && !IsPredefinedKey(hRoot)) {
@@ -87,13 +88,9 @@ BOOL OpenRegKey(LPCSTR subKey, HKEY* phKey, HKEY hRoot)
         *phKey = NULL;
         rc = RegOpenKeyExA(hRoot, NULL, 0, MAXIMUM_ALLOWED, phKey);
     }
-    if (rc == ERROR_SUCCESS)
-        return TRUE;
-
-    *phKey = NULL;
-    if (rc == ERROR_ACCESS_DENIED)
-        AppMessageBox(kAccessDeniedText, MB_OK | MB_ICONEXCLAMATION);
-    return FALSE;
+    if (rc != ERROR_SUCCESS)
+        *phKey = NULL;
+    return rc;
 }
 
 void CloseRegKey(HKEY hKey)
@@ -102,10 +99,13 @@ void CloseRegKey(HKEY hKey)
         RegCloseKey(hKey);
 }
 
-CString ReadRegValue(CString subKey, CString valueName, HKEY hRoot)
+CString ReadRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenError)
 {
     CScopedKey key;
-    if (!OpenRegKey(subKey, key.Receive(), hRoot))
+    const LONG rcOpen = OpenRegKey(subKey, key.Receive(), hRoot);
+    if (pOpenError)
+        *pOpenError = rcOpen;
+    if (rcOpen != ERROR_SUCCESS)
         return CString();
 
     // One query suffices when the buffer is as large as the key's longest
@@ -146,7 +146,7 @@ LONG DeleteRegTree(LPCSTR subKey, HKEY hParent)
         return ERROR_BAD_PATHNAME;
 
     CScopedKey key;
-    LONG rc = RegOpenKeyExA(hParent, subKey, 0, KEY_ALL_ACCESS, key.Receive());
+    LONG rc = RegOpenKeyExA(hParent, subKey, 0, kTreeAccess, key.Receive());
     if (rc != ERROR_SUCCESS)
         return rc;
 
@@ -170,13 +170,35 @@ LONG DeleteRegTree(LPCSTR subKey, HKEY hParent)
     return RegDeleteKeyA(hParent, subKey);
 }
 
-BOOL DeleteRegValue(CString subKey, CString valueName, HKEY hRoot)
+LONG DeleteRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenError)
 {
     CScopedKey key;
-    if (!OpenRegKey(subKey, key.Receive(), hRoot))
-        return FALSE;
+    const LONG rcOpen = OpenRegKey(subKey, key.Receive(), hRoot);
+    if (pOpenError)
+        *pOpenError = rcOpen;
+    if (rcOpen != ERROR_SUCCESS)
+        return rcOpen;
     // The empty name is the key's default value.
-    return RegDeleteValueA(key, valueName) == ERROR_SUCCESS;
+    return RegDeleteValueA(key, valueName);
+}
+
+LONG FindRegKey(LPCSTR subKey, HKEY hParent)
+{
+    if (NamesParentKey(subKey))
+        return ERROR_BAD_PATHNAME;
+    CScopedKey key;
+    return RegOpenKeyExA(hParent, subKey, 0, kTreeAccess, key.Receive());
+}
+
+LONG FindRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenError)
+{
+    CScopedKey key;
+    const LONG rcOpen = OpenRegKey(subKey, key.Receive(), hRoot);
+    if (pOpenError)
+        *pOpenError = rcOpen;
+    if (rcOpen != ERROR_SUCCESS)
+        return rcOpen;
+    return RegQueryValueExA(key, valueName, NULL, NULL, NULL, NULL);
 }
 
 HKEY RootKeyFromName(CString name)

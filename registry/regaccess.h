@@ -5,22 +5,31 @@
 
 #include "framework/cstring.h"
 
-// Opens subKey below hRoot with the platform's default access. A null root
-// gives TRUE with *phKey null. Access denied shows "ERROR: Unable to open key
-// due to insufficient user access rights." and gives FALSE.
-BOOL OpenRegKey(LPCSTR subKey, HKEY* phKey, HKEY hRoot);
+// Opens subKey below hRoot with the platform's default access: ERROR_SUCCESS,
+// or the Win32 code of the failure (ERROR_ACCESS_DENIED when the account may
+// not open it), which the caller reports. A null root gives ERROR_SUCCESS
+// with *phKey null.
+LONG OpenRegKey(LPCSTR subKey, HKEY* phKey, HKEY hRoot);
 // Closes hKey; a null handle is ignored.
 void CloseRegKey(HKEY hKey);
 // The text of value valueName ("" for the default value): REG_SZ,
 // REG_EXPAND_SZ (unexpanded) and the first string of REG_MULTI_SZ; "" for
-// every other type and for a missing key or value.
-CString ReadRegValue(CString subKey, CString valueName, HKEY hRoot);
+// every other type and for a missing key or value. *pOpenError gets
+// OpenRegKey's code.
+CString ReadRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenError = NULL);
 // Deletes subKey below hParent with its whole subtree, depth first; stops at
 // the first failure and returns its Win32 code (ERROR_SUCCESS when gone). An
 // empty subKey is refused with ERROR_BAD_PATHNAME: it would name hParent.
 LONG DeleteRegTree(LPCSTR subKey, HKEY hParent);
-// Deletes one value ("" for the default value) of subKey below hRoot.
-BOOL DeleteRegValue(CString subKey, CString valueName, HKEY hRoot);
+// Deletes one value ("" for the default value) of subKey below hRoot:
+// ERROR_SUCCESS, or the code of the call that failed (ERROR_FILE_NOT_FOUND
+// for a missing key or value). *pOpenError gets OpenRegKey's code.
+LONG DeleteRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenError = NULL);
+// What DeleteRegTree and DeleteRegValue would find, changing nothing:
+// ERROR_SUCCESS when the key (the value) is there, else the code that the
+// deletion would meet first (ERROR_BAD_PATHNAME for a path naming hParent).
+LONG FindRegKey(LPCSTR subKey, HKEY hParent);
+LONG FindRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenError = NULL);
 // The predefined root for one of the six root names (any letter case), or
 // NULL.
 HKEY RootKeyFromName(CString name);

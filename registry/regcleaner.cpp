@@ -2,13 +2,13 @@
 
 #include <vector>
 
+#include "app/reporter.h"
 #include "common/files.h"
 #include "common/messages.h"
 #include "common/paths.h"
 #include "reginfo/inientry.h"
 #include "reginfo/inifile.h"
 #include "registry/regaccess.h"
-#include "removal/clientfolder.h"
 #include "res/resource.h"
 
 namespace {
@@ -19,12 +19,22 @@ const char kClientToken[] = "[ZEZURUVUR]";
 const char kSystemToken[] = "[SYSTEM]";
 const char kDefaultValueItem[] = "@";
 
+// The outcome of a deletion (or, in a preview, of looking) from its code.
+ItemResult RegItem(ItemKind kind, const CString& name, LONG rc, BOOL preview)
+{
+    if (rc == ERROR_SUCCESS)
+        return MakeItem(kind, preview ? outcomeWouldRemove : outcomeRemoved, name);
+    if (rc == ERROR_FILE_NOT_FOUND)
+        return MakeItem(kind, outcomeMissing, name);
+    return MakeItem(kind, outcomeFailed, name, static_cast<DWORD>(rc));
+}
+
 } // namespace
 
-CRegCleaner::CRegCleaner() : m_entries(10), m_bShowUI(TRUE)
+CRegCleaner::CRegCleaner(const RunContext& ctx) : m_ctx(ctx), m_entries(10)
 {
-    m_strClientDir = AddBackslash(g_strClientFolder);
-    m_strSystemDir = AddBackslash(GetSystemFolder());
+    m_strClientDir = AddBackslash(ctx.clientFolder);
+    m_strSystemDir = AddBackslash(ctx.systemFolder);
 }
 
 CRegCleaner::~CRegCleaner()
@@ -32,31 +42,33 @@ CRegCleaner::~CRegCleaner()
     RemoveAllEntries();
 }
 
-void CRegCleaner::Run(BOOL bShowUI)
+StepResult CRegCleaner::Run()
 {
-    m_bShowUI = bShowUI;
-    if (!LoadSection(kAbsoluteSection, kRegInfoFileName))
-        return;
+    StepResult step;
+    step.name = "registry entries";
+    if (!LoadSection(kAbsoluteSection))
+        return step;
     for (int i = 0; i < m_entries.GetCount(); ++i) {
         ShowWaitCursor();
-        CleanEntry(i, FALSE);
+        CleanEntry(i, FALSE, &step);
     }
-    if (!LoadSection(kRelativeSection, kRegInfoFileName))
-        return;
+    if (!LoadSection(kRelativeSection))
+        return step;
     for (int i = 0; i < m_entries.GetCount(); ++i) {
         ShowWaitCursor();
-        CleanEntry(i, TRUE);
+        CleanEntry(i, TRUE, &step);
     }
+    return step;
 }
 
-BOOL CRegCleaner::LoadSection(CString section, CString fileName)
+BOOL CRegCleaner::LoadSection(CString section)
 {
     RemoveAllEntries();
-    CString path = GetExeFolder(TRUE) + fileName;
+    CString path = m_ctx.regInfoPath;
     path.MakeUpper();
     if (!PathExists(path, FALSE)) {
-        if (m_bShowUI)
-            AppMessageBox(LoadResString(IDS_REGINFO_NOT_FOUND) + "\n\n" + path, MB_OK | MB_ICONEXCLAMATION);
+        m_ctx.reporter.Notice(LoadResString(IDS_REGINFO_NOT_FOUND) + "\n\n" + path, MB_OK | MB_ICONEXCLAMATION,
+                              noticeOutcome);
         return FALSE;
     }
     ShowWaitCursor();
@@ -71,7 +83,13 @@ CString CRegCleaner::ResolveTokens(const CString& text) const
     return ReplaceAll(kSystemToken, m_strSystemDir, result);
 }
 
-void CRegCleaner::CleanEntry(int index, BOOL relative)
+void CRegCleaner::Record(const ItemResult& item, StepResult* pStep) const
+{
+    m_ctx.reporter.Item(item);
+    pStep->items.push_back(item);
+}
+
+void CRegCleaner::CleanEntry(int index, BOOL relative, StepResult* pStep)
 {
     const CIniEntry* entry = static_cast<const CIniEntry*>(m_entries.GetAt(m_entries.FindIndex(index)));
     ShowWaitCursor();
@@ -81,11 +99,23 @@ void CRegCleaner::CleanEntry(int index, BOOL relative)
     if (relative)
         subKey = ResolveTokens(subKey);
     const HKEY hRoot = RootKeyFromName(rootName);
+    CString keyPath = rootName;
+    keyPath.MakeUpper();
+    if (!subKey.IsEmpty())
+        keyPath += "\\" + subKey;
 
     if (entry->m_strValue == kIniEmpty) {
-        // A root name alone leaves an empty subkey path, which DeleteRegTree
-        // refuses: the root key itself is never cleared.
-        DeleteRegTree(subKey, hRoot);
+        if (!hRoot) {
+            Record(RefusedItem(itemKey, keyPath, "no such root key"), pStep);
+        } else {
+            // A root name alone leaves an empty subkey path, which the tree
+            // deletion refuses: the root key itself is never cleared.
+            const LONG rc = m_ctx.preview ? FindRegKey(subKey, hRoot) : DeleteRegTree(subKey, hRoot);
+            if (rc == ERROR_BAD_PATHNAME)
+                Record(RefusedItem(itemKey, keyPath, "a whole root key is never deleted"), pStep);
+            else
+                Record(RegItem(itemKey, keyPath, rc, m_ctx.preview), pStep);
+        }
         RestoreCursor();
         return;
     }
@@ -103,7 +133,17 @@ void CRegCleaner::CleanEntry(int index, BOOL relative)
         CString valueName = (item == kDefaultValueItem) ? CString() : item;
         if (relative)
             valueName = ResolveTokens(valueName);
-        DeleteRegValue(subKey, valueName, hRoot);
+        const CString valuePath = keyPath + " : " + (valueName.IsEmpty() ? CString("(default)") : valueName);
+        if (!hRoot) {
+            Record(RefusedItem(itemValue, valuePath, "no such root key"), pStep);
+            continue;
+        }
+        LONG openError = ERROR_SUCCESS;
+        const LONG rc = m_ctx.preview ? FindRegValue(subKey, valueName, hRoot, &openError)
+                                      : DeleteRegValue(subKey, valueName, hRoot, &openError);
+        if (openError == ERROR_ACCESS_DENIED)
+            m_ctx.reporter.KeyAccessDenied(keyPath);
+        Record(RegItem(itemValue, valuePath, rc, m_ctx.preview), pStep);
     }
     RestoreCursor();
 }

@@ -3,24 +3,27 @@
 // paths and value names may use the tokens "[ZEZURUVUR]" and "[SYSTEM]".
 #pragma once
 
+#include "app/runcontext.h"
 #include "framework/collections.h"
 
 class CRegCleaner : public CObject {
 public:
-    CRegCleaner();
+    explicit CRegCleaner(const RunContext& ctx);
     ~CRegCleaner() override;
 
-    void Run(BOOL bShowUI);
+    // Cleans both sections, telling the run's reporter each key and value.
+    StepResult Run();
 
 private:
-    BOOL LoadSection(CString section, CString fileName);
-    void CleanEntry(int index, BOOL relative);
+    BOOL LoadSection(CString section);
+    void CleanEntry(int index, BOOL relative, StepResult* pStep);
     void RemoveAllEntries();
     // text with "[ZEZURUVUR]" and "[SYSTEM]" replaced (case-sensitive).
     CString ResolveTokens(const CString& text) const;
+    void Record(const ItemResult& item, StepResult* pStep) const;
 
+    const RunContext& m_ctx;
     CObList m_entries;
     CString m_strSystemDir;
     CString m_strClientDir;
-    BOOL m_bShowUI;
 };

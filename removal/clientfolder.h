@@ -3,11 +3,9 @@
 
 #include "framework/cstring.h"
 
-// The client-folder setting: filled once at the start of the run, read by
-// the local-files step and by the registry cleaner's "[ZEZURUVUR]" token.
-extern CString g_strClientFolder;
+class CRunReporter;
 
-// The client folder, lower-cased, first match wins: the client-folder
-// setting, the "Path" value of the client's "App Paths" registration, the
-// default "c:\diziva\zezuruvur".
-CString FindClientFolder();
+// The client folder, lower-cased: the "Path" value of the client's "App
+// Paths" registration, else the default "c:\diziva\zezuruvur". A key that
+// may not be opened is told to the reporter.
+CString FindClientFolder(CRunReporter& reporter);

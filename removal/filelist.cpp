@@ -1,44 +1,25 @@
 // The file-list engine: deletes the files that one list names from one
 // folder, with progress, a question for each file that cannot be deleted,
 // and Cancel between files.
-#include "app/cleanupapp.h"
+#include "removal/filelist.h"
 
+#include "app/reporter.h"
 #include "common/files.h"
 #include "common/messages.h"
 #include "common/paths.h"
 #include "framework/fileexception.h"
-#include "progress/progressdlg.h"
-#include "reginfo/inifile.h"
 #include "removal/entrypath.h"
 #include "res/resource.h"
 
 namespace {
 
 const int kDisplayChars = 35;
-const char kLanguageSection[] = "Language Codes";
 
 // An entry may spell two language tokens that the information file declares;
 // they stand for the client's installed interface and writing-tools
 // languages, which these codes name.
 const char kInterfaceCode[] = "US";
 const char kWritingCode[] = "EN";
-
-struct LanguageTokens {
-    CString interfaceToken;
-    CString writingToken;
-};
-
-LanguageTokens ReadLanguageTokens()
-{
-    CString file = GetExeFolder(TRUE) + kRegInfoFileName;
-    file.MakeLower();
-    LanguageTokens tokens;
-    tokens.interfaceToken = ReadIniValue(kLanguageSection, "Interface Language", file, TRUE);
-    tokens.writingToken = ReadIniValue(kLanguageSection, "Writing Tools", file, TRUE);
-    tokens.interfaceToken.MakeUpper();
-    tokens.writingToken.MakeUpper();
-    return tokens;
-}
 
 CString ReplaceTokens(const CString& text, const LanguageTokens& tokens)
 {
@@ -68,23 +49,34 @@ EntryTexts MakeEntryTexts(const CString& folder, const CString& entry, const Lan
     return texts;
 }
 
-// Deletes one listed file. An entry that reaches outside the folder being
-// cleaned is never deleted: the list comes from outside the program.
-BOOL DeleteListedFile(const CString& entry, const CString& fullPath)
+// How the deletion of one listed file went: ERROR_SUCCESS, or the Win32 code
+// of the failure.
+DWORD DeleteListedFile(const CString& fullPath)
 {
-    if (!IsEntryInsideFolder(entry))
-        return FALSE;
     try {
         CFile::Remove(fullPath);
-    } catch (const CFileException&) {
-        return FALSE;
+    } catch (const CFileException& e) {
+        return e.m_dwError;
     }
-    return TRUE;
+    return ERROR_SUCCESS;
+}
+
+// A file in use by another program can still go when the system restarts.
+BOOL ScheduleAtRestart(DWORD error, const CString& fullPath)
+{
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION)
+        return FALSE;
+    return MoveFileExA(fullPath, NULL, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
 CString FailurePrompt(const CString& fullPath)
 {
     return LoadResString(IDS_REMOVE_FAILED) + " \n\n" + fullPath + "\n\n" + LoadResString(IDS_CONTINUE_REMOVING);
+}
+
+CString RefusedPrompt(const CString& fullPath)
+{
+    return LoadResString(IDS_ENTRY_REFUSED) + "\n\n" + fullPath + "\n\n" + LoadResString(IDS_CONTINUE_REMOVING);
 }
 
 // A failed file or a cancelled run means that something the list names may
@@ -98,63 +90,80 @@ int ResultCode(int removed, int failed)
 
 } // namespace
 
-int CCleanupApp::RemoveFileList(CStringList* list, CString folder, CString title)
+int RemoveFileList(const RunContext& ctx, CStringList* list, CString folder, CString title, StepResult* pStep)
 {
-    const LanguageTokens tokens = ReadLanguageTokens();
-    CProgressDlg dialog;
     if (!list)
         return removeNoList;
-
+    CRunReporter& reporter = ctx.reporter;
     const CString removing = LoadResString(IDS_LABEL_REMOVING);
     const CString from = LoadResString(IDS_LABEL_FROM);
-    if (m_bShowUI) {
-        if (!dialog.Create(IDD_PROGRESS, m_pParentWnd)) {
-            AppMessageBox(LoadResString(IDS_ENGINE_NO_PROGRESS), MB_OK | MB_ICONINFORMATION);
-            return removeNoProgress;
-        }
-        dialog.SetTexts(title, removing, from, "", "");
-        dialog.ShowWindow(SW_SHOW);
-        dialog.Invalidate(TRUE);
-        dialog.UpdateWindow();
-    }
+    const CString searching = LoadResString(IDS_LABEL_SEARCHING);
+    const CString folderLabel = LoadResString(IDS_LABEL_FOLDER);
+    const CString failureTitle = LoadResString(IDS_FILE_REMOVE_ERROR);
+    if (!ctx.preview && !reporter.BeginProgress(title, removing, from))
+        return removeNoProgress;
 
     folder.MakeLower();
     int removed = 0;
     int failed = 0;
     const WORD entryCount = static_cast<WORD>(list->GetCount());
+    BOOL stopped = FALSE;
     for (POSITION pos = list->GetHeadPosition(); pos;) {
         const CString& entry = list->GetNext(pos);
-        if (m_bShowUI) {
-            dialog.PumpMessages();
-            if (dialog.m_bCancelled)
-                break;
+        const EntryTexts texts = MakeEntryTexts(folder, entry, ctx.tokens);
+        if (stopped || reporter.CancelRequested()) {
+            stopped = TRUE;
+            pStep->items.push_back(MakeItem(itemFile, outcomeNotReached, texts.fullPath));
+            continue;
         }
-        const EntryTexts texts = MakeEntryTexts(folder, entry, tokens);
-        if (m_bShowUI)
-            dialog.SetTexts(title, LoadResString(IDS_LABEL_SEARCHING), LoadResString(IDS_LABEL_FOLDER),
-                            texts.displayName, texts.displayFolder);
-        if (PathExists(texts.fullPath, FALSE)) {
-            if (m_bShowUI)
-                dialog.SetTexts(title, removing, from, texts.displayName, texts.displayFolder);
-            if (DeleteListedFile(ReplaceTokens(entry, tokens), texts.fullPath)) {
-                ++removed;
-            } else {
-                ++failed;
-                if (m_bShowUI) {
-                    dialog.SetTexts(LoadResString(IDS_FILE_REMOVE_ERROR), removing, from, texts.displayName,
-                                    texts.displayFolder);
-                    if (AppMessageBox(FailurePrompt(texts.fullPath), MB_YESNO | MB_ICONQUESTION) != IDYES)
-                        return ResultCode(removed, failed);
-                }
+        reporter.ShowProgress(title, searching, folderLabel, texts.displayName, texts.displayFolder);
+
+        // The list comes from outside the program: an entry that reaches
+        // outside the folder being cleaned is refused before anything is
+        // looked up, so what happens never depends on what lies out there.
+        ItemResult item;
+        CString question;
+        if (!IsEntryInsideFolder(ReplaceTokens(entry, ctx.tokens))) {
+            item = RefusedItem(itemFile, texts.fullPath, "the entry reaches outside its folder");
+            question = RefusedPrompt(texts.fullPath);
+        } else if (!PathExists(texts.fullPath, FALSE)) {
+            item = MakeItem(itemFile, outcomeMissing, texts.fullPath);
+        } else if (ctx.preview) {
+            item = MakeItem(itemFile, outcomeWouldRemove, texts.fullPath);
+        } else {
+            reporter.ShowProgress(title, removing, from, texts.displayName, texts.displayFolder);
+            const DWORD error = DeleteListedFile(texts.fullPath);
+            if (error == ERROR_SUCCESS)
+                item = MakeItem(itemFile, outcomeRemoved, texts.fullPath);
+            else if (ctx.scheduleAtRestart && ScheduleAtRestart(error, texts.fullPath))
+                item = MakeItem(itemFile, outcomeScheduled, texts.fullPath);
+            else {
+                item = MakeItem(itemFile, outcomeFailed, texts.fullPath, error);
+                question = FailurePrompt(texts.fullPath);
             }
         }
-        if (m_bShowUI)
-            dialog.Step(entryCount);
+        reporter.Item(item);
+        pStep->items.push_back(item);
+
+        if (item.outcome == outcomeRemoved || item.outcome == outcomeScheduled) {
+            ++removed;
+        } else if (item.outcome == outcomeFailed || item.outcome == outcomeRefused) {
+            ++failed;
+            if (!ctx.preview) {
+                reporter.ShowProgress(failureTitle, removing, from, texts.displayName, texts.displayFolder);
+                const int answer = reporter.AskToContinue(question);
+                if (answer != kNotAsked && answer != IDYES)
+                    stopped = TRUE;
+            }
+        }
+        if (!stopped)
+            reporter.StepProgress(entryCount);
     }
 
-    if (m_bShowUI)
-        dialog.DestroyWindow();
-    if (dialog.m_bCancelled)
+    // A cancel confirmed while the last texts were shown counts as well.
+    if (!ctx.preview && reporter.EndProgress())
+        stopped = TRUE;
+    if (stopped)
         ++failed;
     return ResultCode(removed, failed);
 }

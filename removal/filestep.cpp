@@ -1,10 +1,11 @@
 #include "removal/filestep.h"
 
-#include "app/cleanupapp.h"
+#include "app/reporter.h"
 #include "common/files.h"
 #include "common/messages.h"
 #include "common/paths.h"
 #include "reginfo/inifile.h"
+#include "removal/filelist.h"
 #include "res/resource.h"
 
 namespace {
@@ -28,21 +29,16 @@ DriveClass ClassifyDrive(UINT driveType)
     }
 }
 
-// The steps' messages appear only while the UI is on; a silent run ends the
-// step at the same point without them.
-void Report(const CCleanupApp& app, const CString& text, UINT style)
+// A step's outcome: a box in an interactive run, a line in a log, nothing
+// in a silent run; that is the reporter's to decide. A preview removes
+// nothing, so it tells no outcome of a removal.
+void TellOutcome(const RunContext& ctx, StepResult* pStep, const CString& text, UINT style)
 {
-    if (app.m_bShowUI)
-        AppMessageBox(text, style);
+    pStep->note = text;
+    ctx.reporter.Notice(text, style, noticeOutcome);
 }
 
 } // namespace
-
-CString RegInfoPathForMessages()
-{
-    CString path = GetExeFolder(TRUE) + kRegInfoFileName;
-    return path.MakeLower();
-}
 
 CString NoRootText(const CString& folder)
 {
@@ -54,50 +50,56 @@ CString DriveTypeText(const CString& folder)
     return "Error: The drive type cannot be determined\n\n" + folder;
 }
 
-CString NoListText(LPCSTR kind, LPCSTR section)
+CString NoListText(const RunContext& ctx, LPCSTR kind, LPCSTR section)
 {
-    return CString("Error: Unable to locate ") + kind + " file list in file:\n\n" + RegInfoPathForMessages() +
-           "\n\n" + section;
+    return CString("Error: Unable to locate ") + kind + " file list in file:\n\n" + ctx.regInfoPath + "\n\n" +
+           section;
 }
 
-void RunFileStep(CCleanupApp& app, const CString& folder, LPCSTR section, const CString& title,
-                 const FileStepTexts& texts)
+StepResult RunFileStep(const RunContext& ctx, const CString& folder, LPCSTR section, const CString& title,
+                       const FileStepTexts& texts, LPCSTR stepName)
 {
+    StepResult step;
+    step.name = stepName;
     switch (ClassifyDrive(GetPathDriveType(folder))) {
     case driveLocal:
         break;
     case driveNotLocal:
-        Report(app, texts.notLocal, MB_OK | MB_ICONEXCLAMATION);
-        return;
+        TellOutcome(ctx, &step, texts.notLocal, MB_OK | MB_ICONEXCLAMATION);
+        return step;
     case driveNoRoot:
-        Report(app, texts.noRoot, MB_OK | MB_ICONEXCLAMATION);
-        return;
+        TellOutcome(ctx, &step, texts.noRoot, MB_OK | MB_ICONEXCLAMATION);
+        return step;
     case driveUnknown:
-        Report(app, texts.driveType, MB_OK | MB_ICONEXCLAMATION);
-        return;
+        TellOutcome(ctx, &step, texts.driveType, MB_OK | MB_ICONEXCLAMATION);
+        return step;
     }
 
     CStringList files;
-    if (!ReadIniKeyNames(&files, section, RegInfoPathForMessages())) {
-        Report(app, texts.noList, MB_OK | MB_ICONEXCLAMATION);
-        Report(app, LoadResString(IDS_NO_FILES_REMOVED), MB_OK | MB_ICONEXCLAMATION);
-        return;
+    if (!ReadIniKeyNames(&files, section, ctx.regInfoPath)) {
+        TellOutcome(ctx, &step, texts.noList, MB_OK | MB_ICONEXCLAMATION);
+        ctx.reporter.Notice(LoadResString(IDS_NO_FILES_REMOVED), MB_OK | MB_ICONEXCLAMATION, noticeOutcome);
+        return step;
     }
 
-    switch (app.RemoveFileList(&files, folder, title)) {
+    step.code = RemoveFileList(ctx, &files, folder, title, &step);
+    if (ctx.preview)
+        return step;
+    switch (step.code) {
     case removeAll:
-        Report(app, texts.allRemoved, MB_OK | MB_ICONINFORMATION);
+        TellOutcome(ctx, &step, texts.allRemoved, MB_OK | MB_ICONINFORMATION);
         break;
     case removePartial:
-        Report(app, texts.notAllRemoved, MB_OK | MB_ICONEXCLAMATION);
+        TellOutcome(ctx, &step, texts.notAllRemoved, MB_OK | MB_ICONEXCLAMATION);
         break;
     case removeNone:
-        Report(app, texts.notFound, MB_OK | MB_ICONINFORMATION);
+        TellOutcome(ctx, &step, texts.notFound, MB_OK | MB_ICONINFORMATION);
         break;
     case removeNoList:
-        Report(app, "Error: Invalid file list", MB_OK | MB_ICONEXCLAMATION);
+        TellOutcome(ctx, &step, "Error: Invalid file list", MB_OK | MB_ICONEXCLAMATION);
         break;
     default:
-        break;   // the engine has reported it already
+        break;   // the reporter has told it already
     }
+    return step;
 }

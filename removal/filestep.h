@@ -3,9 +3,7 @@
 // the engine's result into one message.
 #pragma once
 
-#include "framework/cstring.h"
-
-class CCleanupApp;
+#include "app/runcontext.h"
 
 // The texts of one step's messages, composed by the step.
 struct FileStepTexts {
@@ -19,14 +17,16 @@ struct FileStepTexts {
 };
 
 // folder: with trailing backslash, in upper case; section: the information
-// file's section that lists the files; title: the progress dialog's title.
-void RunFileStep(CCleanupApp& app, const CString& folder, LPCSTR section, const CString& title,
-                 const FileStepTexts& texts);
-
-// The information file's path as the steps name it in their messages.
-CString RegInfoPathForMessages();
+// file's section that lists the files; title: the progress dialog's title;
+// stepName: what the log calls the step.
+StepResult RunFileStep(const RunContext& ctx, const CString& folder, LPCSTR section, const CString& title,
+                       const FileStepTexts& texts, LPCSTR stepName);
 
 // The texts that both steps word alike.
 CString NoRootText(const CString& folder);
 CString DriveTypeText(const CString& folder);
-CString NoListText(LPCSTR kind, LPCSTR section);
+CString NoListText(const RunContext& ctx, LPCSTR kind, LPCSTR section);
+
+// The run's two file steps.
+StepResult RemoveSystemFiles(const RunContext& ctx);
+StepResult RemoveLocalFiles(const RunContext& ctx);

@@ -1,6 +1,5 @@
 // The run's second removal step: the client's own files in its folder.
-#include "app/cleanupapp.h"
-
+#include "app/reporter.h"
 #include "common/messages.h"
 #include "common/paths.h"
 #include "registry/regaccess.h"
@@ -8,27 +7,25 @@
 #include "removal/filestep.h"
 #include "res/resource.h"
 
-CString g_strClientFolder;
-
 namespace {
 const char kAppPathsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\RurAzed.EXE";
 const char kDefaultClientFolder[] = "c:\\diziva\\zezuruvur";
 } // namespace
 
-CString FindClientFolder()
+CString FindClientFolder(CRunReporter& reporter)
 {
-    CString folder = g_strClientFolder;
-    if (!folder.MakeLower().IsEmpty())
-        return folder;
-    folder = ReadRegValue(kAppPathsKey, "Path", HKEY_LOCAL_MACHINE);
+    LONG openError = ERROR_SUCCESS;
+    CString folder = ReadRegValue(kAppPathsKey, "Path", HKEY_LOCAL_MACHINE, &openError);
+    if (openError == ERROR_ACCESS_DENIED)
+        reporter.KeyAccessDenied(CString("HKEY_LOCAL_MACHINE\\") + kAppPathsKey);
     if (!folder.MakeLower().IsEmpty())
         return folder;
     return kDefaultClientFolder;
 }
 
-void CCleanupApp::RemoveLocalFiles()
+StepResult RemoveLocalFiles(const RunContext& ctx)
 {
-    CString clientDir = AddBackslash(FindClientFolder());
+    CString clientDir = AddBackslash(ctx.clientFolder);
     clientDir.MakeUpper();
     const CString clientName = StripBackslash(clientDir);
 
@@ -36,10 +33,11 @@ void CCleanupApp::RemoveLocalFiles()
     texts.notLocal = LoadResString(IDS_LOCAL_NOT_LOCAL) + "\n\n" + clientName;
     texts.noRoot = NoRootText(clientDir);
     texts.driveType = DriveTypeText(clientDir);
-    texts.noList = NoListText("client", "ZezurUvur32 Local Files");
+    texts.noList = NoListText(ctx, "client", "ZezurUvur32 Local Files");
     texts.allRemoved = LoadResString(IDS_LOCAL_REMOVED);
     texts.notAllRemoved = LoadResString(IDS_LOCAL_PARTIAL);
     texts.notFound = LoadResString(IDS_LOCAL_NOT_FOUND) + " \n\n" + clientName;
 
-    RunFileStep(*this, clientDir, "ZezurUvur32 Local Files", LoadResString(IDS_LOCAL_TITLE), texts);
+    return RunFileStep(ctx, clientDir, "ZezurUvur32 Local Files", LoadResString(IDS_LOCAL_TITLE), texts,
+                       "client folder files");
 }

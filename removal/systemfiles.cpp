@@ -1,14 +1,12 @@
 // The run's first removal step: the client's files in the SYSTEM folder.
-#include "app/cleanupapp.h"
-
 #include "common/messages.h"
 #include "common/paths.h"
 #include "removal/filestep.h"
 #include "res/resource.h"
 
-void CCleanupApp::RemoveSystemFiles()
+StepResult RemoveSystemFiles(const RunContext& ctx)
 {
-    CString sysDir = AddBackslash(GetSystemFolder());
+    CString sysDir = AddBackslash(ctx.systemFolder);
     sysDir.MakeUpper();
     const CString sysName = StripBackslash(sysDir);
 
@@ -17,11 +15,12 @@ void CCleanupApp::RemoveSystemFiles()
                      "\n\n" + sysDir;
     texts.noRoot = NoRootText(sysDir);
     texts.driveType = DriveTypeText(sysDir);
-    texts.noList = NoListText("system", "ZezurUvur32 System Files");
+    texts.noList = NoListText(ctx, "system", "ZezurUvur32 System Files");
     texts.allRemoved = LoadResString(IDS_SYS_REMOVED_1) + " " + sysName + " " + LoadResString(IDS_SYS_REMOVED_2);
     texts.notAllRemoved =
         LoadResString(IDS_SYS_PARTIAL_1) + " " + sysName + " " + LoadResString(IDS_SYS_PARTIAL_2);
     texts.notFound = LoadResString(IDS_SYS_NOT_FOUND) + " \n\n" + sysName;
 
-    RunFileStep(*this, sysDir, "ZezurUvur32 System Files", LoadResString(IDS_SYS_TITLE), texts);
+    return RunFileStep(ctx, sysDir, "ZezurUvur32 System Files", LoadResString(IDS_SYS_TITLE), texts,
+                       "SYSTEM folder files");
 }

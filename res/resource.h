@@ -26,6 +26,12 @@
 #define IDS_FILE_REMOVE_ERROR    311
 #define IDS_REMOVE_FAILED        312
 #define IDS_CONTINUE_REMOVING    313
+#define IDS_ENTRY_REFUSED        320
+#define IDS_LOG_NOT_OPENED       321
+#define IDS_PREVIEW_DONE         322
+#define IDS_PREVIEW_COUNTS       323
+#define IDS_PREVIEW_IN_LOG       324
+#define IDS_PREVIEW_ON_OUTPUT    325
 
 // Icon
 #define IDI_APP                  128

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/cleanupapp.h"
+#include "app/reporter.h"
 #include "common/messages.h"
 #include "driver/uidriver.h"
 
@@ -29,10 +30,73 @@ TEST(NoUiSwitch, FoundAnywhereInAnyCaseButOnlyWhole)
     }
 }
 
-TEST(NoUiSwitch, TheApplicationObjectStartsWithTheUiOn)
+TEST(NoUiSwitch, TheRunStartsWithTheUiOn)
 {
-    EXPECT_TRUE(theApp.m_bShowUI);
-    EXPECT_EQ(nullptr, theApp.m_pParentWnd);
+    EXPECT_TRUE(ParseSwitches("").showUI);
+    CWindowReporter reporter(CWindowReporter::showAll, NULL);
+    EXPECT_TRUE(RunContext(reporter).showUI);
+}
+
+TEST(RunSwitches, EachIsAWordOfItsOwnAndLogTakesAPathQuotedOrNot)
+{
+    struct Case {
+        const char* cmdLine;
+        BOOL showUI;
+        const char* logPath;
+        BOOL preview;
+        BOOL restart;
+        BOOL exitCode;
+    };
+    const Case cases[] = {
+        {"", TRUE, "", FALSE, FALSE, FALSE},
+        {"/noui /log=C:\\x.log /list /restart /exitcode", FALSE, "C:\\x.log", TRUE, TRUE, TRUE},
+        {"/LOG=c:\\A.LOG /List /RESTART /ExitCode", TRUE, "c:\\A.LOG", TRUE, TRUE, TRUE},
+        {"/log=\"C:\\My Logs\\zu.log\" /noui", FALSE, "C:\\My Logs\\zu.log", FALSE, FALSE, FALSE},
+        {"\"/log=C:\\My Logs\\zu.log\"", TRUE, "C:\\My Logs\\zu.log", FALSE, FALSE, FALSE},
+        // A switch inside another word is none; a log path holding a
+        // switch's name stays a path.
+        {"/listing /restarted x/exitcode", TRUE, "", FALSE, FALSE, FALSE},
+        {"/log=C:\\logs/list/x.log", TRUE, "C:\\logs/list/x.log", FALSE, FALSE, FALSE},
+        {"/log=", TRUE, "", FALSE, FALSE, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cmdLine);
+        const RunSwitches switches = ParseSwitches(c.cmdLine);
+        EXPECT_EQ(c.showUI, switches.showUI);
+        EXPECT_STREQ(c.logPath, (LPCSTR)switches.logPath);
+        EXPECT_EQ(c.preview, switches.preview);
+        EXPECT_EQ(c.restart, switches.scheduleAtRestart);
+        EXPECT_EQ(c.exitCode, switches.exitCode);
+    }
+}
+
+TEST(ExitCodes, OutcomeDecidesTheCodeMostSeriousFirst)
+{
+    struct Case {
+        const char* what;
+        BOOL started;
+        std::vector<ItemOutcome> items;
+        int want;
+    };
+    const Case cases[] = {
+        {"could not start", FALSE, {}, 2},
+        {"nothing listed", TRUE, {}, 0},
+        {"all removed or missing", TRUE, {outcomeRemoved, outcomeMissing}, 0},
+        {"one failed", TRUE, {outcomeRemoved, outcomeFailed, outcomeScheduled}, 1},
+        {"one refused", TRUE, {outcomeRefused}, 1},
+        {"one not reached", TRUE, {outcomeRemoved, outcomeNotReached}, 1},
+        {"one at restart", TRUE, {outcomeRemoved, outcomeScheduled, outcomeMissing}, 3010},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunOutcome outcome;
+        outcome.started = c.started;
+        StepResult step;
+        for (ItemOutcome item : c.items)
+            step.items.push_back(MakeItem(itemFile, item, "x"));
+        outcome.Add(step);
+        EXPECT_EQ(c.want, ExitCodeFor(outcome));
+    }
 }
 
 class MessageBoxTest : public testing::Test {

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/reporter.h"
+#include "common/paths.h"
 #include "driver/uidriver.h"
 #include "registry/regcleaner.h"
-#include "removal/clientfolder.h"
 #include "support/scratch.h"
 
 namespace {
@@ -42,15 +43,12 @@ protected:
     void SetUp() override
     {
         DeleteFileA(m_infoPath.c_str());
-        m_savedClientFolder = g_strClientFolder;
-        g_strClientFolder.Empty();
         m_driver.Start();
     }
     void TearDown() override
     {
         m_driver.Stop();
         DeleteFileA(m_infoPath.c_str());
-        g_strClientFolder = m_savedClientFolder;
     }
 
     // Subkey path below HKEY_CURRENT_USER, and the key path text naming it.
@@ -59,12 +57,18 @@ protected:
 
     void WriteInfo(const std::string& text) { WriteTextFile(m_infoPath, text); }
 
-    // Runs the cleaner once, as the run does: constructed after the
-    // client-folder setting has been filled.
-    void RunCleaner(BOOL showUI)
+    // Runs the cleaner once, as the run does, on the run's context, whose
+    // client folder is m_clientFolder (even when that is empty).
+    StepResult RunCleaner(BOOL showUI, BOOL preview = FALSE)
     {
-        CRegCleaner cleaner;
-        cleaner.Run(showUI);
+        CWindowReporter reporter(showUI ? CWindowReporter::showAll : CWindowReporter::showErrors, NULL);
+        RunContext ctx(reporter);
+        ctx.showUI = showUI;
+        ctx.preview = preview;
+        ctx.regInfoPath = RegInfoPathBesideProgram();
+        ctx.systemFolder = GetSystemFolder();
+        ctx.clientFolder = m_clientFolder.c_str();
+        return CRegCleaner(ctx).Run();
     }
 
     void ExpectValues(bool exist, const std::string& relative, const std::vector<std::string>& names)
@@ -79,7 +83,7 @@ protected:
     ScratchKey m_scratch;
     uidriver::Driver m_driver{GetCurrentProcessId()};
     const std::string m_infoPath = ExeFolder() + "\\" + kInfoFileName;
-    CString m_savedClientFolder;
+    std::string m_clientFolder;
 };
 
 } // namespace
@@ -161,7 +165,7 @@ TEST_F(RegCleanerTest, RelativeSectionTokensBecomeFoldersWithOneBackslash)
     // The setting with and without its own trailing backslash.
     for (const std::string& setting : {client, client + "\\"}) {
         SCOPED_TRACE(setting);
-        g_strClientFolder = setting.c_str();
+        m_clientFolder = setting;
         const std::vector<std::string> names = {
             sys + "\\a.dll", sys + "\\\\a.dll", "[SYSTEM]a.dll", client + "\\b.dll", client + "\\\\b.dll",
             "[ZEZURUVUR]b.dll", "b.dll", "[system]c.dll", sys + "\\c.dll", "[Zezuruvur]d.dll", client + "\\d.dll"};
@@ -192,7 +196,7 @@ TEST_F(RegCleanerTest, FirstSectionTakesTokensLiterally)
 {
     const std::string sys = SystemFolderPath();
     const std::string client = "C:\\ZU Client";
-    g_strClientFolder = client.c_str();
+    m_clientFolder = client;
     const std::vector<std::string> names = {"[SYSTEM]a.dll", sys + "\\a.dll", "[ZEZURUVUR]b.dll", client + "\\b.dll"};
     for (const std::string& name : names)
         SetRegString(HKEY_CURRENT_USER, Sub("Abs"), name, "data");
@@ -337,5 +341,55 @@ TEST_F(RegCleanerTest, RootNameAloneNeverClearsTheRootKey)
     // Both sections went on past the refused entries.
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, Sub("Last1")));
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, Sub("Last2")));
+    ExpectNoBox();
+}
+
+// Every key and value the sections name comes back with its outcome, in
+// order; a preview finds the same and changes nothing.
+TEST_F(RegCleanerTest, EachKeyAndValueIsReportedAndAPreviewFindsTheSame)
+{
+    // The root-only entry names a root that stands for a scratch key.
+    SetRegString(HKEY_CURRENT_USER, Sub("Root\\Canary"), "v", "1");
+    RedirectedRoot redirected(HKEY_CURRENT_CONFIG, Sub("Root"));
+    ASSERT_TRUE(redirected.Active());
+    const std::string absolute = KeyPath("Tree") + "=\r\n" + KeyPath("Absent") + "=\r\n" + "HKEY_CURRENT_CONFIG=\r\n" +
+                                 KeyPath("Values") + "=\"v\";\"gone\";\"@\"\r\n" + "HKEY_NOWHERE\\x=\r\n";
+    WriteInfo(InfoFile(absolute.c_str(), nullptr));
+    const std::string root = "HKEY_CURRENT_USER\\" + m_scratch.SubKey();
+    struct Want {
+        ItemKind kind;
+        std::string name;
+        ItemOutcome outcome;   // of the removal; a preview says would-remove for removed
+    };
+    const std::vector<Want> want = {
+        {itemKey, root + "\\Tree", outcomeRemoved},
+        {itemKey, root + "\\Absent", outcomeMissing},
+        {itemKey, "HKEY_CURRENT_CONFIG", outcomeRefused},
+        {itemValue, root + "\\Values : v", outcomeRemoved},
+        {itemValue, root + "\\Values : gone", outcomeMissing},
+        {itemValue, root + "\\Values : (default)", outcomeRemoved},
+        {itemKey, "HKEY_NOWHERE\\x", outcomeRefused},
+    };
+    for (BOOL preview : {TRUE, FALSE}) {
+        SCOPED_TRACE(preview ? "preview" : "removal");
+        SetRegString(HKEY_CURRENT_USER, Sub("Tree\\Sub"), "v", "1");
+        SetRegString(HKEY_CURRENT_USER, Sub("Values"), "v", "1");
+        SetRegString(HKEY_CURRENT_USER, Sub("Values"), "", "1");
+
+        const StepResult step = RunCleaner(TRUE, preview);
+
+        ASSERT_EQ(want.size(), step.items.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            SCOPED_TRACE(want[i].name);
+            EXPECT_EQ(want[i].kind, step.items[i].kind);
+            EXPECT_EQ(want[i].name, std::string(step.items[i].name));
+            const ItemOutcome outcome =
+                preview && want[i].outcome == outcomeRemoved ? outcomeWouldRemove : want[i].outcome;
+            EXPECT_EQ(outcome, step.items[i].outcome);
+        }
+        EXPECT_EQ(preview, RegKeyExists(HKEY_CURRENT_USER, Sub("Tree\\Sub")));
+        ExpectValues(preview, "Values", {"v", ""});
+        EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, Sub("Root\\Canary")));
+    }
     ExpectNoBox();
 }

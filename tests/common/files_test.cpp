@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/cleanupapp.h"
+#include "app/reporter.h"
 #include "common/files.h"
 #include "current_folder.h"
 #include "driver/uidriver.h"
@@ -427,6 +429,10 @@ TEST_F(FilesTest, ChangeFolderToAMissingFolderShowsTheFolderWithoutBackslash)
     driver.Script({"ok"});
     driver.Start();
     const BOOL changed = ChangeFolder((missing + "\\").c_str());
+    EXPECT_TRUE(driver.Boxes().empty()) << driver.Transcript();
+    // The run tells it, through its reporter (here an interactive run's).
+    CWindowReporter reporter(CWindowReporter::showAll, NULL);
+    EXPECT_FALSE(ChangeToFolder((missing + "\\").c_str(), reporter));
     driver.Stop();
 
     EXPECT_FALSE(changed);

@@ -160,9 +160,10 @@ TEST_F(FullRunTest, InteractiveRunRemovesTheClientAndReportsEachFileStep)
     EXPECT_EQ("information", boxes[0].icon);
     EXPECT_EQ("OK", boxes[0].buttons);
     // The one listed file the program will not touch: it lies outside the
-    // client's folder.
-    EXPECT_EQ("Error: Unable to remove file.  It may be in use. \n\n" + LowerAscii(SampleClientFolder()) +
-                  "\\..\\shared\\zushared.dll\n\nContinue removing files?",
+    // client's folder, and the question says so.
+    EXPECT_EQ("Error: This file was not removed.  Its entry in the registry information file points outside the "
+              "folder.\n\n" +
+                  LowerAscii(SampleClientFolder()) + "\\..\\shared\\zushared.dll\n\nContinue removing files?",
               boxes[1].text);
     EXPECT_EQ("question", boxes[1].icon);
     EXPECT_EQ("YesNo", boxes[1].buttons);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/reporter.h"
 #include "barpicture.h"
 #include "capture.h"
 #include "driver/uidriver.h"
@@ -184,23 +185,31 @@ TEST(ProgressDlgCreate, CentresOnItsOwnerOrOnTheScreen)
     DestroyWindow(hOwner);
 }
 
+// The dialog only says that it could not be made; the run's reporter, which
+// alone shows windows, tells the user.
 TEST(ProgressDlgCreate, MissingTemplateIsReportedAndGivesFalse)
 {
     uidriver::Driver driver(GetCurrentProcessId());
-    driver.Script({"ok"});
+    driver.Script({"ok", "ok"});
     driver.Start();
     TestProgressDlg dlg;
     BOOL bCreated = dlg.Create(4711, NULL);
-    driver.Stop();
-
     EXPECT_FALSE(bCreated);
     EXPECT_EQ(nullptr, dlg.GetSafeHwnd());
     EXPECT_EQ(nullptr, dlg.BarWnd());
+    EXPECT_TRUE(driver.Boxes().empty()) << driver.Transcript();
+
+    CWindowReporter reporter(CWindowReporter::showAll, NULL, FALSE, 4711);
+    EXPECT_FALSE(reporter.BeginProgress("Removing Test Files...", "Removing:", "From:"));
+    driver.Stop();
+
     std::vector<uidriver::Box> boxes = driver.Boxes();
-    ASSERT_EQ(1u, boxes.size());
+    ASSERT_EQ(2u, boxes.size()) << driver.Transcript();
     EXPECT_EQ("Error: Unable to create dialog", boxes[0].text);
     EXPECT_EQ("OK", boxes[0].buttons);
     EXPECT_EQ("information", boxes[0].icon);
+    EXPECT_EQ("Error: No files were removed.", boxes[1].text);
+    EXPECT_EQ("information", boxes[1].icon);
 }
 
 TEST(ProgressDlgTexts, SetTextsShowsEveryLineAndPumpsOnTheWay)

@@ -115,22 +115,22 @@ TEST_F(IniFileTest, ReadIniValueGivesTheTextOrTheEmptyMark)
     }
 }
 
-TEST_F(IniFileTest, FileCheckShowsTheMissingPathOnlyWhenAsked)
+// The reader shows nothing; the run tells the missing file (see the
+// file-list engine's tests).
+TEST_F(IniFileTest, FileCheckReportsTheMissingFileOnlyWhenAsked)
 {
     const std::string missing = m_folder / "absent.prg";
     uidriver::Driver driver(GetCurrentProcessId());
-    driver.Script({"ok"});
     driver.Start();
-    EXPECT_STREQ("<EMPTY>", (LPCSTR)ReadIniValue("Values", "Plain", missing.c_str(), TRUE));
-    EXPECT_STREQ("<EMPTY>", (LPCSTR)ReadIniValue("Values", "Plain", missing.c_str(), FALSE));
-    EXPECT_STREQ("zuenv1.dll", (LPCSTR)ReadIniValue("Values", "Plain", m_path.c_str(), TRUE));
+    BOOL fileMissing = FALSE;
+    EXPECT_STREQ("<EMPTY>", (LPCSTR)ReadIniValue("Values", "Plain", missing.c_str(), TRUE, &fileMissing));
+    EXPECT_TRUE(fileMissing);
+    EXPECT_STREQ("<EMPTY>", (LPCSTR)ReadIniValue("Values", "Plain", missing.c_str(), FALSE, &fileMissing));
+    EXPECT_FALSE(fileMissing);
+    EXPECT_STREQ("zuenv1.dll", (LPCSTR)ReadIniValue("Values", "Plain", m_path.c_str(), TRUE, &fileMissing));
+    EXPECT_FALSE(fileMissing);
     driver.Stop();
-
-    std::vector<uidriver::Box> boxes = driver.Boxes();
-    ASSERT_EQ(1u, boxes.size()) << driver.Transcript();
-    EXPECT_EQ("Error: File not found\n\n" + missing, boxes[0].text);
-    EXPECT_EQ("information", boxes[0].icon);
-    EXPECT_EQ("OK", boxes[0].buttons);
+    EXPECT_TRUE(driver.Boxes().empty()) << driver.Transcript();
 }
 
 TEST(PopListItem, SplitsAtQuoteSemicolonQuote)

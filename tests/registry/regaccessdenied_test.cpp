@@ -1,12 +1,17 @@
-// Access denied while opening a key: OpenRegKey's message, seen through the
-// UI driver, and what each operation then reports. The denial is real: the
+// Access denied while opening a key: what each operation reports, and how
+// the run's reporter tells it, seen through the UI driver and the log. The denial is real: the
 // key is open to the Administrators group only, and the test thread acts
 // with that group for deny only.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "app/logreporter.h"
+#include "app/reporter.h"
 #include "driver/uidriver.h"
 #include "registry/regaccess.h"
 #include "regtestkeys.h"
+#include "removal/clientfolder.h"
 #include "support/scratch.h"
 
 namespace {
@@ -28,7 +33,7 @@ protected:
 
 } // namespace
 
-TEST_F(RegAccessDeniedTest, EveryDeniedOpenShowsOneExclamationBoxAndFails)
+TEST_F(RegAccessDeniedTest, EveryDeniedOpenFailsWithItsCodeAndShowsNothing)
 {
     uidriver::Driver driver(GetCurrentProcessId());
     driver.Start();
@@ -39,24 +44,85 @@ TEST_F(RegAccessDeniedTest, EveryDeniedOpenShowsOneExclamationBoxAndFails)
         ASSERT_EQ(ERROR_ACCESS_DENIED, RegOpenKeyExA(HKEY_CURRENT_USER, Locked().c_str(), 0, KEY_READ, &hProbe));
 
         HKEY hKey = reinterpret_cast<HKEY>(1);
-        EXPECT_FALSE(OpenRegKey(Locked().c_str(), &hKey, HKEY_CURRENT_USER));
+        EXPECT_EQ(ERROR_ACCESS_DENIED, OpenRegKey(Locked().c_str(), &hKey, HKEY_CURRENT_USER));
         EXPECT_EQ(NULL, hKey);
-        EXPECT_STREQ("", (LPCSTR)ReadRegValue(Locked().c_str(), "Name", HKEY_CURRENT_USER));
-        EXPECT_FALSE(DeleteRegValue(Locked().c_str(), "Name", RootKeyFromName("hkey_current_user")));
-        // The tree deletion opens on its own and reports by its code only.
+        LONG openError = ERROR_SUCCESS;
+        EXPECT_STREQ("", (LPCSTR)ReadRegValue(Locked().c_str(), "Name", HKEY_CURRENT_USER, &openError));
+        EXPECT_EQ(ERROR_ACCESS_DENIED, openError);
+        openError = ERROR_SUCCESS;
+        EXPECT_EQ(ERROR_ACCESS_DENIED,
+                  DeleteRegValue(Locked().c_str(), "Name", RootKeyFromName("hkey_current_user"), &openError));
+        EXPECT_EQ(ERROR_ACCESS_DENIED, openError);
         EXPECT_EQ(ERROR_ACCESS_DENIED, DeleteRegTree(Locked().c_str(), HKEY_CURRENT_USER));
-        // A key that is missing is no access problem: no box.
-        EXPECT_STREQ("", (LPCSTR)ReadRegValue((m_scratch.SubKey() + "\\Absent").c_str(), "Name", HKEY_CURRENT_USER));
+        EXPECT_EQ(ERROR_ACCESS_DENIED, FindRegKey(Locked().c_str(), HKEY_CURRENT_USER));
+        // A key that is missing is no access problem.
+        EXPECT_STREQ("", (LPCSTR)ReadRegValue((m_scratch.SubKey() + "\\Absent").c_str(), "Name", HKEY_CURRENT_USER,
+                                              &openError));
+        EXPECT_EQ(ERROR_FILE_NOT_FOUND, openError);
     }
     driver.Stop();
 
-    std::vector<uidriver::Box> boxes = driver.Boxes();
-    ASSERT_EQ(3u, boxes.size()) << driver.Transcript();
-    for (const uidriver::Box& box : boxes) {
-        EXPECT_EQ(kDeniedText, box.text);
-        EXPECT_EQ("exclamation", box.icon);
-        EXPECT_EQ("OK", box.buttons);
-    }
+    EXPECT_TRUE(driver.Boxes().empty()) << driver.Transcript();
     EXPECT_EQ("kept", GetRegString(HKEY_CURRENT_USER, Locked(), "Name"));
     EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, Locked() + "\\Child"));
+}
+
+// The run tells each denied open to its reporter, which shows the one
+// exclamation box in an interactive and in a silent run, and writes it to
+// the log instead when a silent run keeps one. Seen through the client
+// folder's registration, which the run reads first.
+TEST(RunAccessDenied, EachDeniedOpenIsOneBoxOrOneLogLine)
+{
+    const char kAppPaths[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\RurAzed.EXE";
+    ASSERT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kAppPaths)) << "left over by another test";
+    SetRegString(HKEY_LOCAL_MACHINE, kAppPaths, "Path", "C:\\Elsewhere");
+    RestrictKeyToAdministrators(HKEY_LOCAL_MACHINE, kAppPaths);
+    TempFolder temp;
+    const std::string logPath = temp / "run.log";
+
+    struct Case {
+        const char* what;
+        CWindowReporter::Shows shows;
+        bool logged;
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {"interactive", CWindowReporter::showAll, false, 1},
+        {"silent", CWindowReporter::showErrors, false, 1},
+        {"interactive with a log", CWindowReporter::showAll, true, 1},
+        {"silent with a log", CWindowReporter::showNothing, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileA(logPath.c_str());
+        uidriver::Driver driver(GetCurrentProcessId());
+        driver.Start();
+        CString folder;
+        {
+            CWindowReporter windows(c.shows, NULL);
+            DWORD error = 0;
+            std::unique_ptr<CLogReporter> log = CLogReporter::OpenFile(logPath.c_str(), &error);
+            ASSERT_TRUE(log);
+            CTeeReporter tee(windows, *log);
+            CRunReporter& reporter = c.logged ? static_cast<CRunReporter&>(tee) : windows;
+            AccessRestriction restricted;
+            ASSERT_TRUE(restricted.Active());
+            folder = FindClientFolder(reporter);
+        }
+        driver.Stop();
+
+        EXPECT_STREQ("c:\\diziva\\zezuruvur", (LPCSTR)folder);
+        const std::vector<uidriver::Box> boxes = driver.Boxes();
+        ASSERT_EQ(c.boxes, boxes.size()) << driver.Transcript();
+        for (const uidriver::Box& box : boxes) {
+            EXPECT_EQ(kDeniedText, box.text);
+            EXPECT_EQ("exclamation", box.icon);
+            EXPECT_EQ("OK", box.buttons);
+        }
+        const std::string log = ReadTextFile(logPath);
+        EXPECT_EQ(c.logged, log.find(std::string("error        ") + kDeniedText + " | HKEY_LOCAL_MACHINE\\" +
+                                     kAppPaths) != std::string::npos)
+            << log;
+    }
+    DeleteRegKeyTree(HKEY_LOCAL_MACHINE, kAppPaths);
 }

@@ -127,20 +127,20 @@ TEST_F(RegDeleteTest, DeleteRegValueRemovesOnlyTheNamedValue)
     SetRegDword(HKEY_CURRENT_USER, key, "Second", 2);
     CreateRegKey(HKEY_CURRENT_USER, key + "\\First");
 
-    EXPECT_TRUE(DeleteRegValue(key.c_str(), "First", HKEY_CURRENT_USER));
+    EXPECT_EQ(ERROR_SUCCESS, DeleteRegValue(key.c_str(), "First", HKEY_CURRENT_USER));
     EXPECT_FALSE(RegValueExists(HKEY_CURRENT_USER, key, "First"));
     EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, key, "Second"));
     EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, key, ""));
     EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, key + "\\First"));   // a subkey of that name is no value
 
-    EXPECT_TRUE(DeleteRegValue(key.c_str(), "", RootKeyFromName("hkey_current_user")));
+    EXPECT_EQ(ERROR_SUCCESS, DeleteRegValue(key.c_str(), "", RootKeyFromName("hkey_current_user")));
     EXPECT_FALSE(RegValueExists(HKEY_CURRENT_USER, key, ""));
     EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, key, "Second"));
 
-    EXPECT_FALSE(DeleteRegValue(key.c_str(), "First", HKEY_CURRENT_USER));   // already gone
-    EXPECT_FALSE(DeleteRegValue(Sub("Absent").c_str(), "Second", HKEY_CURRENT_USER));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, DeleteRegValue(key.c_str(), "First", HKEY_CURRENT_USER));   // already gone
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, DeleteRegValue(Sub("Absent").c_str(), "Second", HKEY_CURRENT_USER));
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, Sub("Absent")));
-    EXPECT_FALSE(DeleteRegValue(key.c_str(), "Second", RootKeyFromName("HKEY_PERFORMANCE_DATA")));
+    EXPECT_NE(ERROR_SUCCESS, DeleteRegValue(key.c_str(), "Second", RootKeyFromName("HKEY_PERFORMANCE_DATA")));
     EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, key, "Second"));
     EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, key));
 }

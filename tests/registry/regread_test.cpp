@@ -101,14 +101,14 @@ TEST_F(RegReadTest, OpenRegKeyHandsOutAHandleOfItsOwn)
     SetRegString(HKEY_CURRENT_USER, Sub("Open"), "Name", "value");
 
     HKEY hKey = reinterpret_cast<HKEY>(1);
-    EXPECT_TRUE(OpenRegKey("anything", &hKey, NULL));   // a null root is not an error here
+    EXPECT_EQ(ERROR_SUCCESS, OpenRegKey("anything", &hKey, NULL));   // a null root is not an error here
     EXPECT_EQ(NULL, hKey);
 
     hKey = reinterpret_cast<HKEY>(1);
-    EXPECT_FALSE(OpenRegKey(Sub("Absent").c_str(), &hKey, HKEY_CURRENT_USER));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, OpenRegKey(Sub("Absent").c_str(), &hKey, HKEY_CURRENT_USER));
     EXPECT_EQ(NULL, hKey);
 
-    ASSERT_TRUE(OpenRegKey(Sub("Open").c_str(), &hKey, HKEY_CURRENT_USER));
+    ASSERT_EQ(ERROR_SUCCESS, OpenRegKey(Sub("Open").c_str(), &hKey, HKEY_CURRENT_USER));
     ASSERT_NE(nullptr, hKey);
     EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(hKey, "Name", NULL, NULL, NULL, NULL));
     CloseRegKey(hKey);
@@ -117,7 +117,7 @@ TEST_F(RegReadTest, OpenRegKeyHandsOutAHandleOfItsOwn)
     // An empty path below an opened key: the handle handed out is a second
     // one, so closing it leaves the parent's handle working.
     TestKeyHandle parent(HKEY_CURRENT_USER, Sub("Open"));
-    ASSERT_TRUE(OpenRegKey("", &hKey, parent));
+    ASSERT_EQ(ERROR_SUCCESS, OpenRegKey("", &hKey, parent));
     EXPECT_NE(static_cast<HKEY>(parent), hKey);
     CloseRegKey(hKey);
     EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(parent, "Name", NULL, NULL, NULL, NULL));

@@ -4,11 +4,12 @@
 // them; the UI driver answers the message boxes from its own thread.
 #include <gtest/gtest.h>
 
-#include "app/cleanupapp.h"
 #include "common/paths.h"
 #include "dialogtexts.h"
 #include "driver/uidriver.h"
+#include "removal/filelist.h"
 #include "support/scratch.h"
+#include "support/testrun.h"
 
 namespace {
 
@@ -37,18 +38,22 @@ std::string FailurePrompt(const std::string& fullPath)
     return "Error: Unable to remove file.  It may be in use. \n\n" + fullPath + "\n\nContinue removing files?";
 }
 
+std::string RefusedPrompt(const std::string& fullPath)
+{
+    return "Error: This file was not removed.  Its entry in the registry information file points outside the "
+           "folder.\n\n" +
+           fullPath + "\n\nContinue removing files?";
+}
+
 
 // A client folder with upper-case letters in a scratch folder, the registry
-// information file beside the test program, the application object set up
-// as the run sets it up, the dialog's texts recorded and the driver ready.
+// information file beside the test program, each call of the engine on a
+// run's context as the run builds it (with the UI on unless showUI says
+// otherwise), the dialog's texts recorded and the driver ready.
 class FileListTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_savedShowUI = theApp.m_bShowUI;
-        m_savedParent = theApp.m_pParentWnd;
-        theApp.m_bShowUI = TRUE;
-        theApp.m_pParentWnd = CWnd::GetDesktopWindow();
         MakeFolders(folder);
         WriteInfoFile("[ZezurUvur32 Local Files]\r\nunused.dll=\r\n");
         driver.Start();
@@ -57,8 +62,6 @@ protected:
     {
         driver.Stop();
         DeleteFileA(InfoFilePath().c_str());
-        theApp.m_bShowUI = m_savedShowUI;
-        theApp.m_pParentWnd = m_savedParent;
     }
 
     static std::string InfoFilePath() { return static_cast<LPCSTR>(GetExeFolder(TRUE)) + std::string("dizore.prg"); }
@@ -72,12 +75,14 @@ protected:
 
     // The engine on entries, with the folder in upper case as the steps give it.
     int Remove(const std::vector<std::string>& entries) { return RemoveFrom(folder, entries); }
-    static int RemoveFrom(const std::string& from, const std::vector<std::string>& entries)
+    int RemoveFrom(const std::string& from, const std::vector<std::string>& entries)
     {
         CStringList list;
         for (const std::string& entry : entries)
             list.AddTail(entry.c_str());
-        return theApp.RemoveFileList(&list, UpperAscii(from).c_str(), kTitle);
+        TestRun run(showUI);
+        lastStep = StepResult();
+        return RemoveFileList(run, &list, UpperAscii(from).c_str(), kTitle, &lastStep);
     }
 
     std::vector<uidriver::Box> Boxes()
@@ -91,17 +96,16 @@ protected:
     const std::string shownFolder = ShownFolder(LowerAscii(folder));
     DialogTextRecorder texts;
     uidriver::Driver driver{GetCurrentProcessId()};
-
-private:
-    BOOL m_savedShowUI = TRUE;
-    CWnd* m_savedParent = NULL;
+    BOOL showUI = TRUE;
+    StepResult lastStep;   // what the last call of the engine reported
 };
 
 } // namespace
 
 TEST_F(FileListTest, NullListDoesNothing)
 {
-    EXPECT_EQ(removeNoList, theApp.RemoveFileList(NULL, UpperAscii(folder).c_str(), kTitle));
+    TestRun run;
+    EXPECT_EQ(removeNoList, RemoveFileList(run, NULL, UpperAscii(folder).c_str(), kTitle, &lastStep));
     EXPECT_EQ(0, texts.Created());
     EXPECT_TRUE(Boxes().empty());
 }
@@ -176,7 +180,7 @@ TEST_F(FileListTest, LockedFirstOfThreeAsksAndGoesOnOnlyWhenTold)
         answers.Script({c.answer});
         answers.Start();
         texts.Clear();
-        theApp.m_bShowUI = c.showUI;
+        showUI = c.showUI;
         int result;
         {
             HeldFile held(folder + "a.dll");
@@ -307,7 +311,7 @@ TEST_F(FileListTest, TokensAreReplacedInTheEntryNotInTheFolder)
     const std::string lookalike = temp / "Lang US\\";
     WriteTextFile(langFolder + "zuus.dll", "x");
     WriteTextFile(lookalike + "zuus.dll", "x");
-    theApp.m_bShowUI = FALSE;
+    showUI = FALSE;
     EXPECT_EQ(removeAll, RemoveFrom(langFolder, {"zu1033.dll"}));
     EXPECT_FALSE(FileExists(langFolder + "zuus.dll"));
     EXPECT_TRUE(FileExists(lookalike + "zuus.dll"));
@@ -317,7 +321,7 @@ TEST_F(FileListTest, MissingInformationFileIsReportedForEachTokenEvenWhenSilent)
 {
     DeleteFileA(InfoFilePath().c_str());
     MakeFiles({"zuxx1.dll", "zuus1.dll"});
-    theApp.m_bShowUI = FALSE;
+    showUI = FALSE;
     EXPECT_EQ(removeAll, Remove({"zuXX1.dll"}));
     EXPECT_FALSE(FileExists(folder + "zuxx1.dll"));
     EXPECT_TRUE(FileExists(folder + "zuus1.dll"));
@@ -370,7 +374,9 @@ TEST_F(FileListTest, EntryNamingAFolderIsAFailedFile)
 
 // The list comes from a file beside the program, not from us: an entry that
 // climbs out of the folder (or starts again from a root) must never delete
-// what it points at, whatever the file there is.
+// what it points at, whatever the file there is. It is refused before
+// anything out there is looked up, so it is told alike, as refused and why,
+// whether or not such a file exists.
 TEST_F(FileListTest, EntryReachingOutsideTheFolderIsNeverDeleted)
 {
     struct Case {
@@ -385,33 +391,44 @@ TEST_F(FileListTest, EntryReachingOutsideTheFolderIsNeverDeleted)
         {"\\inside.dll", "Client Files\\inside.dll"},                    // rooted
     };
     driver.Stop();
-    for (BOOL showUI : {TRUE, FALSE}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.entry) + (showUI ? " with UI" : " silent"));
-            const std::string target = temp / c.target;
-            WriteTextFile(target, "not ours");
-            MakeFiles({"b.dll"});
-            uidriver::Driver answers(GetCurrentProcessId());
-            answers.Script({"yes"});
-            answers.Start();
-            texts.Clear();
-            theApp.m_bShowUI = showUI;
+    for (BOOL ui : {TRUE, FALSE}) {
+        for (bool targetExists : {true, false}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.entry) + (ui ? " with UI" : " silent") +
+                             (targetExists ? ", target there" : ", no target"));
+                const std::string target = temp / c.target;
+                if (targetExists)
+                    WriteTextFile(target, "not ours");
+                MakeFiles({"b.dll"});
+                uidriver::Driver answers(GetCurrentProcessId());
+                answers.Script({"yes"});
+                answers.Start();
+                texts.Clear();
+                showUI = ui;
 
-            EXPECT_EQ(removePartial, Remove({c.entry, "b.dll"}));
-            answers.Stop();
-            EXPECT_TRUE(FileExists(target));
-            EXPECT_FALSE(FileExists(folder + "b.dll"));   // the run went on
-            std::vector<uidriver::Box> boxes = answers.Boxes();
-            if (showUI) {
-                ASSERT_EQ(1u, boxes.size()) << answers.Transcript();
-                EXPECT_EQ(FailurePrompt(LowerAscii(folder + c.entry)), boxes[0].text);
-                EXPECT_EQ("question", boxes[0].icon);
-                ASSERT_GE(texts.Sets().size(), 4u);
-                EXPECT_EQ("File remove error", texts.Sets()[3].title);
-            } else {
-                EXPECT_TRUE(boxes.empty()) << answers.Transcript();
+                EXPECT_EQ(removePartial, Remove({c.entry, "b.dll"}));
+                answers.Stop();
+                EXPECT_EQ(targetExists, FileExists(target));
+                EXPECT_FALSE(FileExists(folder + "b.dll"));   // the run went on
+                ASSERT_EQ(2u, lastStep.items.size());
+                EXPECT_EQ(outcomeRefused, lastStep.items[0].outcome);
+                EXPECT_STREQ("the entry reaches outside its folder", (LPCSTR)lastStep.items[0].why);
+                EXPECT_EQ(outcomeRemoved, lastStep.items[1].outcome);
+                std::vector<uidriver::Box> boxes = answers.Boxes();
+                if (ui) {
+                    ASSERT_EQ(1u, boxes.size()) << answers.Transcript();
+                    EXPECT_EQ(RefusedPrompt(LowerAscii(folder + c.entry)), boxes[0].text);
+                    EXPECT_EQ("question", boxes[0].icon);
+                    // Looked for by name only, then told as a failure at once:
+                    // never shown as being removed.
+                    ASSERT_GE(texts.Sets().size(), 3u);
+                    EXPECT_EQ("Searching For:", texts.Sets()[1].label1);
+                    EXPECT_EQ("File remove error", texts.Sets()[2].title);
+                } else {
+                    EXPECT_TRUE(boxes.empty()) << answers.Transcript();
+                }
+                DeleteFileA(target.c_str());
             }
-            DeleteFileA(target.c_str());
         }
     }
 }

@@ -4,12 +4,12 @@
 // the end-to-end tests.
 #include <gtest/gtest.h>
 
-#include "app/cleanupapp.h"
 #include "common/paths.h"
 #include "dialogtexts.h"
 #include "driver/uidriver.h"
-#include "removal/clientfolder.h"
+#include "removal/filestep.h"
 #include "support/scratch.h"
+#include "support/testrun.h"
 
 namespace {
 
@@ -20,32 +20,18 @@ std::string InfoFilePath()
     return static_cast<LPCSTR>(GetExeFolder(TRUE)) + std::string("dizore.prg");
 }
 
-// Keeps the client-folder setting, the "App Paths" registration and the
-// application object as a test found them.
+// Keeps the "App Paths" registration as a test found it.
 class FileStepTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_savedSetting = g_strClientFolder;
-        m_savedShowUI = theApp.m_bShowUI;
-        m_savedParent = theApp.m_pParentWnd;
-        theApp.m_bShowUI = TRUE;
-        theApp.m_pParentWnd = CWnd::GetDesktopWindow();
         ASSERT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kAppPaths)) << "left over by another test";
     }
     void TearDown() override
     {
         DeleteRegKeyTree(HKEY_LOCAL_MACHINE, kAppPaths);
         DeleteFileA(InfoFilePath().c_str());
-        g_strClientFolder = m_savedSetting;
-        theApp.m_bShowUI = m_savedShowUI;
-        theApp.m_pParentWnd = m_savedParent;
     }
-
-private:
-    CString m_savedSetting;
-    BOOL m_savedShowUI = TRUE;
-    CWnd* m_savedParent = NULL;
 };
 
 } // namespace
@@ -76,8 +62,11 @@ TEST_F(FileStepTest, ClientFolderComesFromTheSettingThenAppPathsThenTheDefault)
             CreateRegKey(HKEY_LOCAL_MACHINE, kAppPaths);
         if (c.pathValue)
             SetRegString(HKEY_LOCAL_MACHINE, kAppPaths, "Path", c.pathValue);
-        g_strClientFolder = c.setting;
-        EXPECT_STREQ(c.want, (LPCSTR)FindClientFolder());
+        // The run's context resolves the folder once; one given to it is the
+        // setting.
+        WriteTextFile(InfoFilePath(), "");
+        TestRun run(TRUE, c.setting);
+        EXPECT_STREQ(c.want, (LPCSTR)run.Context().clientFolder);
     }
 }
 
@@ -95,18 +84,17 @@ TEST_F(FileStepTest, EachStepShowsItsTitleAndFolderInTheProgressDialog)
         const char* section;
         const char* title;
         std::string folder;
-        void (CCleanupApp::*step)();
+        StepResult (*step)(const RunContext&);
         std::string resultText;
     };
     const std::string sysName = UpperAscii(SystemFolderPath());
     const Case cases[] = {
         {"ZezurUvur32 System Files", "Removing SYSTEM Folder Files...", SystemFolderPath(),
-         &CCleanupApp::RemoveSystemFiles,
+         &RemoveSystemFiles,
          "Files installed by the ZezurUvur client in the " + sysName + " folder have been removed."},
-        {"ZezurUvur32 Local Files", "Removing Local Client Files...", client, &CCleanupApp::RemoveLocalFiles,
+        {"ZezurUvur32 Local Files", "Removing Local Client Files...", client, &RemoveLocalFiles,
          "The local ZezurUvur client files have been removed."},
     };
-    g_strClientFolder = client.c_str();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.section);
         const std::string file = c.folder + "\\" + name;
@@ -116,7 +104,8 @@ TEST_F(FileStepTest, EachStepShowsItsTitleAndFolderInTheProgressDialog)
         driver.Start();
         DialogTextRecorder texts;
 
-        (theApp.*c.step)();
+        TestRun run(TRUE, client);
+        c.step(run);
         driver.Stop();
         const bool deleted = !FileExists(file);
         DeleteFileA(file.c_str());

@@ -1,0 +1,13 @@
+#include "support/testrun.h"
+
+#include "framework/wnd.h"
+
+TestRun::TestRun(BOOL showUI, const std::string& clientFolder)
+    : m_reporter(showUI ? CWindowReporter::showAll : CWindowReporter::showErrors, CWnd::GetDesktopWindow()),
+      m_ctx(m_reporter)
+{
+    m_ctx.showUI = showUI;
+    m_ctx.pParentWnd = CWnd::GetDesktopWindow();
+    m_ctx.clientFolder = clientFolder.c_str();
+    ResolveRunContext(m_ctx);
+}

@@ -1,0 +1,25 @@
+// A run's context as the program builds it, for tests that call a step
+// directly: the information file beside the test program, the SYSTEM
+// folder, the client folder given (else found as the run finds it), the
+// language tokens read from the file, and a reporter that shows what the
+// program shows with the UI on (everything) or off (its few errors).
+#pragma once
+
+#include <string>
+
+#include "app/reporter.h"
+#include "app/runcontext.h"
+
+class TestRun {
+public:
+    explicit TestRun(BOOL showUI = TRUE, const std::string& clientFolder = "");
+    TestRun(const TestRun&) = delete;
+    TestRun& operator=(const TestRun&) = delete;
+
+    RunContext& Context() { return m_ctx; }
+    operator const RunContext&() const { return m_ctx; }
+
+private:
+    CWindowReporter m_reporter;
+    RunContext m_ctx;
+};
