@@ -112,7 +112,8 @@ CString ProgramVersion()
     return "(unknown)";
 }
 
-CLogReporter::CLogReporter(HANDLE hFile, BOOL owned) : m_hFile(hFile), m_bOwned(owned), m_bIntact(TRUE)
+CLogReporter::CLogReporter(HANDLE hFile, BOOL owned)
+    : m_hFile(hFile), m_bOwned(owned), m_bPreview(FALSE)
 {
 }
 
@@ -151,15 +152,15 @@ void CLogReporter::WriteLine(const CString& text)
     line.Format("%04u-%02u-%02u %02u:%02u:%02u ", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
                 now.wSecond);
     line += text + "\r\n";
-    // Written through at once: nothing waits in a buffer of ours.
+    // Written through at once: nothing waits in a buffer of ours. A line
+    // that cannot be written (a full disk) is lost; the removal goes on.
     DWORD cbWritten = 0;
-    if (!WriteFile(m_hFile, static_cast<LPCSTR>(line), static_cast<DWORD>(line.GetLength()), &cbWritten, NULL) ||
-        cbWritten != static_cast<DWORD>(line.GetLength()))
-        m_bIntact = FALSE;
+    WriteFile(m_hFile, static_cast<LPCSTR>(line), static_cast<DWORD>(line.GetLength()), &cbWritten, NULL);
 }
 
 void CLogReporter::RunStarted(const RunContext& ctx)
 {
+    m_bPreview = ctx.preview;
     WriteLine(CString(ctx.preview ? "preview" : "run") + " started: " + LoadResString(IDS_APP_TITLE) + " " +
               ProgramVersion());
     WriteLine("  command line:     " + ctx.cmdLine);
@@ -225,9 +226,10 @@ void CLogReporter::StepEnded(const StepResult& step)
 
 void CLogReporter::RunEnded(const RunOutcome& outcome, int exitCode)
 {
-    CString line = "run ended:";
+    CString line = m_bPreview ? "preview ended:" : "run ended:";
     for (int kind = outcomeRemoved; kind <= outcomeNotReached; ++kind)
         line += " " + Number(outcome.Count(static_cast<ItemOutcome>(kind))) + " " +
                 OutcomeWord(static_cast<ItemOutcome>(kind)) + (kind < outcomeNotReached ? "," : "");
-    WriteLine(line + "; exit code " + Number(exitCode));
+    // A preview ends with 0; the code it names is the outcome it found.
+    WriteLine(line + (m_bPreview ? "; outcome code " : "; exit code ") + Number(exitCode));
 }

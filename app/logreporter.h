@@ -20,9 +20,6 @@ public:
     // The program's standard output, when the caller gave it one; else NULL.
     static std::unique_ptr<CLogReporter> OpenStandardOutput();
 
-    // Whether every line so far reached the file.
-    BOOL Intact() const { return m_bIntact; }
-
     void RunStarted(const RunContext& ctx) override;
     void Notice(const CString& text, UINT style, NoticeKind kind) override;
     void KeyAccessDenied(const CString& keyPath) override;
@@ -43,7 +40,7 @@ public:
 private:
     HANDLE m_hFile;
     BOOL m_bOwned;
-    BOOL m_bIntact;
+    BOOL m_bPreview;
 };
 
 // The words a log uses for an outcome and for a kind of item.

@@ -4,8 +4,13 @@
 // sample's own list of what a removal must delete.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <sddl.h>
+
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -298,4 +303,312 @@ TEST(PrefixSnapshotTest, WalksALinkOnlyWhenItsTargetIsWalkedNowhereElse)
     EXPECT_TRUE(snapshot.Has(KeyEntry(hkcu, walked + "\\Links\\ToShared")));
     EXPECT_EQ(RunsUnderWow64(), snapshot.Has(ValueEntry(hkcu, walked + "\\Links\\ToShared", "v")));
     EXPECT_TRUE(snapshot.Has(ValueEntry(hkcu, walked + "\\Links\\ToElsewhere", "w")));
+}
+
+namespace {
+
+// One item line of a log: "<date> <time> <outcome> <kind> <name>", the name
+// followed by "  (why)" for a failure or a refusal.
+struct LogItem {
+    std::string outcome;
+    std::string kind;
+    std::string name;
+};
+
+const char* const kOutcomeWords[] = {"removed",    "missing",      "failed",     "refused",
+                                     "at-restart", "would-remove", "not-reached"};
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<LogItem> LogItems(const std::string& log)
+{
+    std::vector<LogItem> items;
+    for (const std::string& line : Lines(log)) {
+        const size_t stamp = sizeof "2026-12-16 09:50:33 " - 1;
+        if (line.size() <= stamp)
+            continue;
+        const std::string rest = line.substr(stamp);
+        const size_t space = rest.find(' ');
+        const std::string outcome = rest.substr(0, space);
+        bool isItem = false;
+        for (const char* word : kOutcomeWords)
+            isItem = isItem || outcome == word;
+        if (!isItem)
+            continue;
+        const size_t kindAt = rest.find_first_not_of(' ', space);
+        const size_t kindEnd = rest.find(' ', kindAt);
+        const size_t nameAt = rest.find_first_not_of(' ', kindEnd);
+        std::string name = rest.substr(nameAt);
+        name = name.substr(0, name.find("  ("));
+        items.push_back({outcome, rest.substr(kindAt, kindEnd - kindAt), name});
+    }
+    return items;
+}
+
+std::string LongRootName(HKEY root)
+{
+    if (root == HKEY_LOCAL_MACHINE)
+        return "HKEY_LOCAL_MACHINE";
+    if (root == HKEY_CURRENT_USER)
+        return "HKEY_CURRENT_USER";
+    return "HKEY_CLASSES_ROOT";
+}
+
+// What the log calls an item: a path, a key path with its root spelt out, or
+// "key : value".
+std::string LogName(const SampleItem& item)
+{
+    switch (item.kind) {
+    case SampleItem::kFile:
+    case SampleItem::kFolder:
+        return item.path;
+    case SampleItem::kKey:
+        return LongRootName(item.root) + "\\" + item.path;
+    default:
+        return LongRootName(item.root) + "\\" + item.path + " : " + (item.value.empty() ? "(default)" : item.value);
+    }
+}
+
+// Whether the log's name covers the item's: the same, or a folder or key
+// tree that holds it (a value is held by its key's trees).
+bool Covers(const std::string& logName, const std::string& itemName)
+{
+    const std::string outer = LowerAscii(logName);
+    std::string inner = LowerAscii(itemName);
+    if (inner == outer)
+        return true;
+    const size_t value = inner.find(" : ");
+    if (value != std::string::npos && outer.find(" : ") == std::string::npos)
+        inner = inner.substr(0, value);
+    return inner == outer || (inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 &&
+                              inner[outer.size()] == '\\');
+}
+
+std::set<std::string> NamesWith(const std::vector<LogItem>& items, const std::string& outcome)
+{
+    std::set<std::string> names;
+    for (const LogItem& item : items) {
+        if (item.outcome == outcome)
+            names.insert(LowerAscii(item.name));
+    }
+    return names;
+}
+
+// A key below the tests' own scratch key that this process may not open:
+// owned by SYSTEM, every access denied to everyone. Nothing can give it back
+// (not even its owner's rights are the test's), so it stays in the
+// throwaway prefix, made once, in the part that prefix snapshots leave out.
+std::string DeniedKey()
+{
+    const std::string subKey = "Software\\CleanupTests\\Denied Key";
+    HKEY key = NULL;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, subKey.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL) !=
+        ERROR_SUCCESS)
+        return subKey;   // made by an earlier test: denied already
+    RegSetValueExA(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2);
+    PSECURITY_DESCRIPTOR sd = NULL;
+    if (ConvertStringSecurityDescriptorToSecurityDescriptorA("O:SYD:(D;;KA;;;WD)", SDDL_REVISION_1, &sd, NULL)) {
+        EXPECT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, sd));
+        LocalFree(sd);
+    }
+    RegCloseKey(key);
+    return subKey;
+}
+
+// Runs a Windows program of the prefix and waits for it.
+DWORD RunAndWait(const std::string& commandLine)
+{
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    std::string line = commandLine;
+    if (!CreateProcessA(NULL, &line[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+        return GetLastError();
+    WaitForSingleObject(pi.hProcess, 60000);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return code;
+}
+
+// Runs for software-distribution tools: the log, the preview, deletion at
+// the next restart and the outcome as exit code.
+class UnattendedRunTest : public FullRunTest {
+protected:
+    std::string Log(const char* name) const { return m_temp / name; }
+    std::string LogSwitch(const char* name) const { return "\"/log=" + Log(name) + "\""; }
+};
+
+} // namespace
+
+TEST_F(UnattendedRunTest, LoggedSilentRunNamesEveryItemWithItsOutcomeAndShowsNoWindow)
+{
+    const Snapshot before(PrefixScope());
+    EXPECT_EQ(0, m_program.Run("/noui " + LogSwitch("run.log")));
+    const Snapshot after(PrefixScope());
+    ExpectOnlyTheClientGone(before, after);
+    EXPECT_TRUE(m_program.Boxes().empty()) << m_program.Driver().Transcript();
+    EXPECT_FALSE(m_program.Driver().SawProgressDialog());
+
+    const std::string log = ReadTextFile(Log("run.log"));
+    for (const std::string& header :
+         {std::string("run started: Tarvik Velquor 1.0.0.0"), "command line:     /noui " + LogSwitch("run.log"),
+          std::string("user:             "), "SYSTEM folder:    " + SystemFolderPath(),
+          "client folder:    " + LowerAscii(SampleClientFolder())})
+        EXPECT_NE(std::string::npos, log.find(header)) << header << "\n" << log;
+
+    // Each of the client's items is named as removed, itself or with the
+    // folder or key tree that held it; nothing else is named as removed.
+    const std::vector<LogItem> items = LogItems(log);
+    for (const SampleItem& item : SampleItems()) {
+        bool removed = false;
+        for (const LogItem& line : items)
+            removed = removed || (line.outcome == "removed" && Covers(line.name, LogName(item)));
+        EXPECT_EQ(item.removedByRun, removed) << item.Describe() << "\n" << log;
+    }
+    const std::set<std::string> refused = NamesWith(items, "refused");
+    EXPECT_EQ((std::set<std::string>{LowerAscii(SampleClientFolder()) + "\\..\\shared\\zushared.dll",
+                                     "hkey_local_machine"}),
+              refused);
+    EXPECT_TRUE(NamesWith(items, "failed").empty()) << log;
+
+    // The summary counts what the lines say.
+    char summary[160];
+    wsprintfA(summary, "run ended: %u removed, %u missing, 0 failed, 2 refused, 0 at-restart, 0 would-remove, "
+                       "0 not-reached; exit code 1",
+              static_cast<unsigned>(NamesWith(items, "removed").size()),
+              static_cast<unsigned>(NamesWith(items, "missing").size()));
+    EXPECT_NE(std::string::npos, log.find(summary)) << summary << "\n" << log;
+}
+
+TEST_F(UnattendedRunTest, PreviewChangesNothingAndListsExactlyWhatTheRunThenRemoves)
+{
+    const Snapshot before(PrefixScope());
+    EXPECT_EQ(0, m_program.Run("/list /noui /exitcode " + LogSwitch("silent-preview.log")));
+    EXPECT_TRUE(m_program.Boxes().empty()) << m_program.Driver().Transcript();
+    // With the UI, one box says what the preview found and where the list is.
+    EXPECT_EQ(0, m_program.Run("/list " + LogSwitch("preview.log"), {"ok"}));
+    const Snapshot unchanged(PrefixScope());
+    const SnapshotDiff diff = CompareSnapshots(before, unchanged);
+    EXPECT_TRUE(diff.Empty()) << diff.Text();
+    const std::vector<uidriver::Box> boxes = m_program.Boxes();
+    ASSERT_EQ(1u, boxes.size()) << m_program.Driver().Transcript();
+    EXPECT_EQ("information", boxes[0].icon);
+    EXPECT_EQ(0u, boxes[0].text.find("Preview only: nothing was changed.\n\n28 items would be removed, 1 are not "
+                                     "there, 2 would be refused.\n\nThe list of the items is in the log file:\n\n" +
+                                     Log("preview.log")))
+        << boxes[0].text;
+    EXPECT_FALSE(m_program.Driver().SawProgressDialog());
+
+    EXPECT_EQ(0, m_program.Run("/noui " + LogSwitch("run.log")));
+    const std::vector<LogItem> preview = LogItems(ReadTextFile(Log("preview.log")));
+    const std::vector<LogItem> run = LogItems(ReadTextFile(Log("run.log")));
+    EXPECT_EQ(28u, NamesWith(preview, "would-remove").size());
+    EXPECT_EQ(NamesWith(preview, "would-remove"), NamesWith(run, "removed"));
+    EXPECT_EQ(NamesWith(preview, "missing"), NamesWith(run, "missing"));
+    EXPECT_EQ(NamesWith(preview, "refused"), NamesWith(run, "refused"));
+    EXPECT_EQ(preview.size(), run.size());
+    EXPECT_TRUE(NamesWith(preview, "removed").empty());
+}
+
+TEST_F(UnattendedRunTest, DeniedKeyIsABoxInASilentRunAndOnlyALogLineWithALog)
+{
+    const std::string denied = DeniedKey();
+    HKEY probe = NULL;
+    ASSERT_EQ(ERROR_ACCESS_DENIED, RegOpenKeyExA(HKEY_CURRENT_USER, denied.c_str(), 0, KEY_READ, &probe));
+    WriteTextFile(m_folder + "\\dizore.prg",
+                  "[ZezurUvur32]\r\nHKEY_CURRENT_USER\\" + denied + "=\"v\";\"w\"\r\n");
+    const std::string text = "ERROR: Unable to open key due to insufficient user access rights.";
+
+    // Without a log, as ever: one box for each value of the key.
+    EXPECT_EQ(0, m_program.Run("/noui", {"ok", "ok"}));
+    std::vector<uidriver::Box> boxes = m_program.Boxes();
+    ASSERT_EQ(2u, boxes.size()) << m_program.Driver().Transcript();
+    for (const uidriver::Box& box : boxes)
+        EXPECT_EQ(text, box.text);
+
+    // The driver keeps the boxes of every run: none came since.
+    EXPECT_EQ(0, m_program.Run("/noui " + LogSwitch("run.log")));
+    EXPECT_EQ(2u, m_program.Boxes().size()) << m_program.Driver().Transcript();
+    const std::string log = ReadTextFile(Log("run.log"));
+    EXPECT_NE(std::string::npos, log.find("error        " + text + " | HKEY_CURRENT_USER\\" + denied)) << log;
+    std::set<std::string> failed;
+    for (const LogItem& item : LogItems(log)) {
+        if (item.outcome == "failed")
+            failed.insert(item.name);
+    }
+    const std::string key = "HKEY_CURRENT_USER\\" + denied;
+    EXPECT_EQ((std::set<std::string>{key + " : v", key + " : w"}), failed) << log;
+    EXPECT_NE(std::string::npos, log.find("(error 5: ")) << log;
+}
+
+TEST_F(UnattendedRunTest, FileInUseGoesAtTheNextRestart)
+{
+    const std::string inUse = SampleClientFolder() + "\\zuclient.ini";
+    {
+        HeldFile held(inUse);
+        EXPECT_EQ(0, m_program.Run("/noui /restart " + LogSwitch("run.log")));
+        EXPECT_TRUE(FileExists(inUse));
+    }
+    const std::string log = ReadTextFile(Log("run.log"));
+    EXPECT_NE(std::string::npos, log.find("at-restart   file   " + LowerAscii(inUse))) << log;
+    EXPECT_NE(std::string::npos, log.find("files in use go at the next restart")) << log;
+    ASSERT_TRUE(FileExists(inUse));
+
+    // Wine carries out what waits for a restart when it is restarted.
+    char wineboot[MAX_PATH];
+    GetSystemDirectoryA(wineboot, MAX_PATH);
+    EXPECT_EQ(0u, RunAndWait(std::string(wineboot) + "\\wineboot.exe -r"));
+    EXPECT_FALSE(FileExists(inUse));
+}
+
+// A small information file of its own, so that each outcome can be made.
+TEST_F(UnattendedRunTest, ExitCodeTellsTheOutcomeOnlyWhenAskedFor)
+{
+    const std::string info = m_folder + "\\dizore.prg";
+    const std::string listed = SampleClientFolder() + "\\zuclient.ini";
+    const std::string log = LogSwitch("codes.log");
+    struct Case {
+        const char* what;
+        std::string switches;
+        bool manifest;   // the information file is there
+        bool held;       // the listed file is held open
+        int want;
+        bool listedGone;
+    };
+    const Case cases[] = {
+        {"all removed", "/exitcode " + log, true, false, 0, true},
+        {"a file in use", "/exitcode " + log, true, true, 1, false},
+        {"a file in use, without the switch", log, true, true, 0, false},
+        {"a file in use, at restart", "/exitcode /restart " + log, true, true, 3010, false},
+        {"no information file", "/exitcode " + log, false, false, 2, false},
+        // A run that cannot keep the log it was asked for does not start.
+        {"no log file", "/exitcode /log=C:\\no\\such\\folder\\run.log", true, false, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteTextFile(listed, "x");
+        if (c.manifest)
+            WriteTextFile(info, "[ZezurUvur32 Local Files]\r\nzuclient.ini=\r\n");
+        else
+            DeleteFileA(info.c_str());
+        std::unique_ptr<HeldFile> held(c.held ? new HeldFile(listed) : nullptr);
+
+        EXPECT_EQ(c.want, m_program.Run("/noui " + c.switches));
+        held.reset();
+        EXPECT_EQ(c.listedGone, !FileExists(listed));
+        EXPECT_TRUE(m_program.Boxes().empty()) << m_program.Driver().Transcript();
+    }
 }
