@@ -43,16 +43,7 @@ StepResult RemoveFixedTrees(const RunContext& ctx)
     for (const auto& tree : trees) {
         const CString subKey = StripLeadingBackslash(tree.path);
         const LONG rc = ctx.preview ? FindRegKey(subKey, tree.root) : DeleteRegTree(subKey, tree.root);
-        const CString name = CString(tree.rootName) + "\\" + subKey;
-        ItemResult item;
-        if (rc == ERROR_SUCCESS)
-            item = MakeItem(itemKey, ctx.preview ? outcomeWouldRemove : outcomeRemoved, name);
-        else if (rc == ERROR_FILE_NOT_FOUND)
-            item = MakeItem(itemKey, outcomeMissing, name);
-        else
-            item = MakeItem(itemKey, outcomeFailed, name, static_cast<DWORD>(rc));
-        ctx.reporter.Item(item);
-        step.items.push_back(item);
+        RecordItem(ctx, &step, ItemFromCode(itemKey, CString(tree.rootName) + "\\" + subKey, rc, ctx.preview));
     }
     return step;
 }
@@ -68,11 +59,20 @@ CString ReadShellFolder(const RunContext& ctx, LPCSTR name)
     return folder;
 }
 
-void RecordItem(const RunContext& ctx, StepResult* pStep, const ItemResult& item)
+// One shortcut (a file) or Start-menu folder tree: missing, to go (in a
+// preview), removed, or failed with the system's error.
+ItemResult RemovePath(const RunContext& ctx, ItemKind kind, const CString& path)
 {
-    ctx.reporter.Item(item);
-    pStep->items.push_back(item);
+    const BOOL folder = kind == itemFolder;
+    if (!PathExists(path, folder))
+        return MakeItem(kind, outcomeMissing, path);
+    if (ctx.preview)
+        return MakeItem(kind, outcomeWouldRemove, path);
+    if (folder ? RemoveFolderTree(path) : DeleteOneFile(path))
+        return MakeItem(kind, outcomeRemoved, path);
+    return MakeItem(kind, outcomeFailed, path, GetLastError());
 }
+
 
 // The client's desktop shortcuts and Start-menu folder trees.
 StepResult RemoveShortcuts(const RunContext& ctx)
@@ -85,15 +85,7 @@ StepResult RemoveShortcuts(const RunContext& ctx)
     for (LPCSTR name : kDesktopShortcuts) {
         if (desktop.IsEmpty())
             break;
-        const CString path = AddBackslash(desktop) + name;
-        if (!PathExists(path, FALSE))
-            RecordItem(ctx, &step, MakeItem(itemFile, outcomeMissing, path));
-        else if (ctx.preview)
-            RecordItem(ctx, &step, MakeItem(itemFile, outcomeWouldRemove, path));
-        else if (DeleteOneFile(path))
-            RecordItem(ctx, &step, MakeItem(itemFile, outcomeRemoved, path));
-        else
-            RecordItem(ctx, &step, MakeItem(itemFile, outcomeFailed, path, GetLastError()));
+        RecordItem(ctx, &step, RemovePath(ctx, itemFile, AddBackslash(desktop) + name));
     }
 
     const CString startMenu = ReadShellFolder(ctx, "Start Menu");
@@ -101,17 +93,8 @@ StepResult RemoveShortcuts(const RunContext& ctx)
         step.note += CString(step.note.IsEmpty() ? "" : "; ") + "no Start Menu folder is registered for the user";
         return step;
     }
-    for (LPCSTR name : kStartMenuFolders) {
-        const CString path = AddBackslash(startMenu) + name;
-        if (!PathExists(path, TRUE))
-            RecordItem(ctx, &step, MakeItem(itemFolder, outcomeMissing, path));
-        else if (ctx.preview)
-            RecordItem(ctx, &step, MakeItem(itemFolder, outcomeWouldRemove, path));
-        else if (RemoveFolderTree(path))
-            RecordItem(ctx, &step, MakeItem(itemFolder, outcomeRemoved, path));
-        else
-            RecordItem(ctx, &step, MakeItem(itemFolder, outcomeFailed, path, GetLastError()));
-    }
+    for (LPCSTR name : kStartMenuFolders)
+        RecordItem(ctx, &step, RemovePath(ctx, itemFolder, AddBackslash(startMenu) + name));
     return step;
 }
 
@@ -123,11 +106,6 @@ void EndStep(const RunContext& ctx, RunOutcome* pOutcome, const StepResult& step
 }
 
 } // namespace
-
-BOOL HasNoUiSwitch(CString cmdLine)
-{
-    return cmdLine.MakeLower().Find("/noui") >= 0;
-}
 
 BOOL ChangeToFolder(LPCSTR folder, CRunReporter& reporter)
 {

@@ -21,10 +21,6 @@ private:
 
 extern CCleanupApp theApp;
 
-// Whether the command line asks for a silent run: "/noui" anywhere, in any
-// letter case.
-BOOL HasNoUiSwitch(CString cmdLine);
-
 // The whole run on a context whose switches are set: checks for the
 // information file, resolves the folders and tokens, then runs every step
 // in its fixed order, telling the context's reporter. Returns what the run

@@ -59,6 +59,15 @@ ItemResult RefusedItem(ItemKind kind, const CString& name, const CString& why)
     return item;
 }
 
+ItemResult ItemFromCode(ItemKind kind, const CString& name, LONG code, BOOL preview)
+{
+    if (code == ERROR_SUCCESS)
+        return MakeItem(kind, preview ? outcomeWouldRemove : outcomeRemoved, name);
+    if (code == ERROR_FILE_NOT_FOUND)
+        return MakeItem(kind, outcomeMissing, name);
+    return MakeItem(kind, outcomeFailed, name, static_cast<DWORD>(code));
+}
+
 void RunOutcome::Add(const StepResult& step)
 {
     for (const ItemResult& item : step.items)
@@ -77,12 +86,16 @@ int ExitCodeFor(const RunOutcome& outcome)
     return exitComplete;
 }
 
+BOOL HasNoUiSwitch(CString cmdLine)
+{
+    return cmdLine.MakeLower().Find("/noui") >= 0;
+}
+
 RunSwitches ParseSwitches(const CString& cmdLine)
 {
     RunSwitches switches;
-    CString lower = cmdLine;
     // As it always has, "/noui" counts wherever it stands.
-    switches.showUI = lower.MakeLower().Find("/noui") < 0;
+    switches.showUI = !HasNoUiSwitch(cmdLine);
     for (const CString& word : CommandWords(cmdLine)) {
         CString name = word;
         name.MakeLower();
@@ -96,6 +109,12 @@ RunSwitches ParseSwitches(const CString& cmdLine)
             switches.logPath = word.Mid(5);
     }
     return switches;
+}
+
+void RecordItem(const RunContext& ctx, StepResult* pStep, const ItemResult& item)
+{
+    ctx.reporter.Item(item);
+    pStep->items.push_back(item);
 }
 
 CString RegInfoPathBesideProgram()

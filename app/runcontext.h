@@ -42,6 +42,9 @@ struct ItemResult {
 
 ItemResult MakeItem(ItemKind kind, ItemOutcome outcome, const CString& name, DWORD error = 0);
 ItemResult RefusedItem(ItemKind kind, const CString& name, const CString& why);
+// The outcome of a deletion (in a preview: of looking) from its Win32 code:
+// removed (would go), missing for ERROR_FILE_NOT_FOUND, else failed.
+ItemResult ItemFromCode(ItemKind kind, const CString& name, LONG code, BOOL preview);
 
 // What one step of the run did.
 struct StepResult {
@@ -80,6 +83,9 @@ struct RunSwitches {
     BOOL exitCode = FALSE;
 };
 RunSwitches ParseSwitches(const CString& cmdLine);
+// Whether the command line asks for a silent run: "/noui" anywhere, in any
+// letter case.
+BOOL HasNoUiSwitch(CString cmdLine);
 
 // The information file's two language tokens, upper-cased ("" or "<EMPTY>"
 // when not declared).
@@ -104,6 +110,9 @@ struct RunContext {
     CWnd* pParentWnd = NULL;
     CRunReporter& reporter;
 };
+
+// Tells the reporter an item's outcome and adds it to the step's result.
+void RecordItem(const RunContext& ctx, StepResult* pStep, const ItemResult& item);
 
 // The information file beside the program, lower-case.
 CString RegInfoPathBesideProgram();

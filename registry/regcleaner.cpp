@@ -19,16 +19,6 @@ const char kClientToken[] = "[ZEZURUVUR]";
 const char kSystemToken[] = "[SYSTEM]";
 const char kDefaultValueItem[] = "@";
 
-// The outcome of a deletion (or, in a preview, of looking) from its code.
-ItemResult RegItem(ItemKind kind, const CString& name, LONG rc, BOOL preview)
-{
-    if (rc == ERROR_SUCCESS)
-        return MakeItem(kind, preview ? outcomeWouldRemove : outcomeRemoved, name);
-    if (rc == ERROR_FILE_NOT_FOUND)
-        return MakeItem(kind, outcomeMissing, name);
-    return MakeItem(kind, outcomeFailed, name, static_cast<DWORD>(rc));
-}
-
 } // namespace
 
 CRegCleaner::CRegCleaner(const RunContext& ctx) : m_ctx(ctx), m_entries(10)
@@ -83,12 +73,6 @@ CString CRegCleaner::ResolveTokens(const CString& text) const
     return ReplaceAll(kSystemToken, m_strSystemDir, result);
 }
 
-void CRegCleaner::Record(const ItemResult& item, StepResult* pStep) const
-{
-    m_ctx.reporter.Item(item);
-    pStep->items.push_back(item);
-}
-
 void CRegCleaner::CleanEntry(int index, BOOL relative, StepResult* pStep)
 {
     const CIniEntry* entry = static_cast<const CIniEntry*>(m_entries.GetAt(m_entries.FindIndex(index)));
@@ -106,15 +90,15 @@ void CRegCleaner::CleanEntry(int index, BOOL relative, StepResult* pStep)
 
     if (entry->m_strValue == kIniEmpty) {
         if (!hRoot) {
-            Record(RefusedItem(itemKey, keyPath, "no such root key"), pStep);
+            RecordItem(m_ctx, pStep, RefusedItem(itemKey, keyPath, "no such root key"));
         } else {
             // A root name alone leaves an empty subkey path, which the tree
             // deletion refuses: the root key itself is never cleared.
             const LONG rc = m_ctx.preview ? FindRegKey(subKey, hRoot) : DeleteRegTree(subKey, hRoot);
             if (rc == ERROR_BAD_PATHNAME)
-                Record(RefusedItem(itemKey, keyPath, "a whole root key is never deleted"), pStep);
+                RecordItem(m_ctx, pStep, RefusedItem(itemKey, keyPath, "a whole root key is never deleted"));
             else
-                Record(RegItem(itemKey, keyPath, rc, m_ctx.preview), pStep);
+                RecordItem(m_ctx, pStep, ItemFromCode(itemKey, keyPath, rc, m_ctx.preview));
         }
         RestoreCursor();
         return;
@@ -135,7 +119,7 @@ void CRegCleaner::CleanEntry(int index, BOOL relative, StepResult* pStep)
             valueName = ResolveTokens(valueName);
         const CString valuePath = keyPath + " : " + (valueName.IsEmpty() ? CString("(default)") : valueName);
         if (!hRoot) {
-            Record(RefusedItem(itemValue, valuePath, "no such root key"), pStep);
+            RecordItem(m_ctx, pStep, RefusedItem(itemValue, valuePath, "no such root key"));
             continue;
         }
         LONG openError = ERROR_SUCCESS;
@@ -143,7 +127,7 @@ void CRegCleaner::CleanEntry(int index, BOOL relative, StepResult* pStep)
                                       : DeleteRegValue(subKey, valueName, hRoot, &openError);
         if (openError == ERROR_ACCESS_DENIED)
             m_ctx.reporter.KeyAccessDenied(keyPath);
-        Record(RegItem(itemValue, valuePath, rc, m_ctx.preview), pStep);
+        RecordItem(m_ctx, pStep, ItemFromCode(itemValue, valuePath, rc, m_ctx.preview));
     }
     RestoreCursor();
 }

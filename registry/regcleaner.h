@@ -20,7 +20,6 @@ private:
     void RemoveAllEntries();
     // text with "[ZEZURUVUR]" and "[SYSTEM]" replaced (case-sensitive).
     CString ResolveTokens(const CString& text) const;
-    void Record(const ItemResult& item, StepResult* pStep) const;
 
     const RunContext& m_ctx;
     CObList m_entries;

@@ -113,7 +113,7 @@ int RemoveFileList(const RunContext& ctx, CStringList* list, CString folder, CSt
         const EntryTexts texts = MakeEntryTexts(folder, entry, ctx.tokens);
         if (stopped || reporter.CancelRequested()) {
             stopped = TRUE;
-            pStep->items.push_back(MakeItem(itemFile, outcomeNotReached, texts.fullPath));
+            RecordItem(ctx, pStep, MakeItem(itemFile, outcomeNotReached, texts.fullPath));
             continue;
         }
         reporter.ShowProgress(title, searching, folderLabel, texts.displayName, texts.displayFolder);
@@ -142,8 +142,7 @@ int RemoveFileList(const RunContext& ctx, CStringList* list, CString folder, CSt
                 question = FailurePrompt(texts.fullPath);
             }
         }
-        reporter.Item(item);
-        pStep->items.push_back(item);
+        RecordItem(ctx, pStep, item);
 
         if (item.outcome == outcomeRemoved || item.outcome == outcomeScheduled) {
             ++removed;

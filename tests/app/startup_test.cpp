@@ -106,6 +106,8 @@ protected:
 
 TEST_F(MessageBoxTest, CaptionIsTheApplicationNameBeforeTheTitleIsSet)
 {
+    // The program's application object, whose name the caption falls back on.
+    ASSERT_EQ(&theApp, CWinApp::GetCurrent());
     SetAppTitle("");
     uidriver::Driver driver(GetCurrentProcessId());
     driver.Script({"ok"});
