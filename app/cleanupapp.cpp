@@ -130,17 +130,17 @@ RunOutcome RunRemoval(RunContext& ctx)
     ResolveRunContext(ctx);
     ctx.reporter.RunStarted(ctx);
 
-    ShowWaitCursor();
+    ctx.reporter.ShowBusy(TRUE);
     EndStep(ctx, &outcome, RemoveSystemFiles(ctx));
     EndStep(ctx, &outcome, RemoveLocalFiles(ctx));
-    RestoreCursor();
+    ctx.reporter.ShowBusy(FALSE);
 
     EndStep(ctx, &outcome, CRegCleaner(ctx).Run());
 
-    ShowWaitCursor();
+    ctx.reporter.ShowBusy(TRUE);
     EndStep(ctx, &outcome, RemoveFixedTrees(ctx));
     EndStep(ctx, &outcome, RemoveShortcuts(ctx));
-    RestoreCursor();
+    ctx.reporter.ShowBusy(FALSE);
     return outcome;
 }
 

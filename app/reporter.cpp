@@ -109,6 +109,16 @@ void CWindowReporter::RunEnded(const RunOutcome& outcome, int /*exitCode*/)
                   MB_OK | MB_ICONINFORMATION);
 }
 
+void CWindowReporter::ShowBusy(BOOL busy)
+{
+    if (m_shows != showAll)
+        return;
+    if (busy)
+        ShowWaitCursor();
+    else
+        RestoreCursor();
+}
+
 void CTeeReporter::RunStarted(const RunContext& ctx)
 {
     m_log.RunStarted(ctx);

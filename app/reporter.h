@@ -46,6 +46,10 @@ public:
     virtual void Item(const ItemResult& item) = 0;
     virtual void StepEnded(const StepResult& step) = 0;
     virtual void RunEnded(const RunOutcome& outcome, int exitCode) = 0;
+
+    // The hourglass while a long step works (busy) and the arrow after it;
+    // nothing where no window is shown.
+    virtual void ShowBusy(BOOL /*busy*/) {}
 };
 
 // Message boxes and the progress dialog: all of them for an interactive run,
@@ -71,6 +75,7 @@ public:
     void Item(const ItemResult& item) override;
     void StepEnded(const StepResult& step) override;
     void RunEnded(const RunOutcome& outcome, int exitCode) override;
+    void ShowBusy(BOOL busy) override;
 
 private:
     Shows m_shows;
@@ -100,6 +105,7 @@ public:
     void Item(const ItemResult& item) override;
     void StepEnded(const StepResult& step) override;
     void RunEnded(const RunOutcome& outcome, int exitCode) override;
+    void ShowBusy(BOOL busy) override { m_shown.ShowBusy(busy); }
 
 private:
     CRunReporter& m_shown;

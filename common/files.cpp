@@ -107,6 +107,12 @@ BOOL PathExists(CString path, BOOL foldersOnly)
             return IsVolumeAvailable(path);
         path = StripBackslash(path);
     }
+    // A plain name is answered by one attribute query; only a wildcard
+    // pattern needs a search for its first match.
+    if (path.Find('*') < 0 && path.Find('?') < 0) {
+        const DWORD attributes = GetFileAttributesA(path);
+        return attributes != INVALID_FILE_ATTRIBUTES && (!foldersOnly || (attributes & FILE_ATTRIBUTE_DIRECTORY));
+    }
     WIN32_FIND_DATAA data;
     CScopedFind search(path, &data);
     if (!search.IsOpen())

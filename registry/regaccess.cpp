@@ -172,14 +172,10 @@ LONG DeleteRegTree(LPCSTR subKey, HKEY hParent)
 
 LONG DeleteRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenError)
 {
-    CScopedKey key;
-    const LONG rcOpen = OpenRegKey(subKey, key.Receive(), hRoot);
+    const CRegValueKey key(subKey, hRoot);
     if (pOpenError)
-        *pOpenError = rcOpen;
-    if (rcOpen != ERROR_SUCCESS)
-        return rcOpen;
-    // The empty name is the key's default value.
-    return RegDeleteValueA(key, valueName);
+        *pOpenError = key.OpenError();
+    return key.Delete(valueName);
 }
 
 LONG FindRegKey(LPCSTR subKey, HKEY hParent)
@@ -192,13 +188,35 @@ LONG FindRegKey(LPCSTR subKey, HKEY hParent)
 
 LONG FindRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenError)
 {
-    CScopedKey key;
-    const LONG rcOpen = OpenRegKey(subKey, key.Receive(), hRoot);
+    const CRegValueKey key(subKey, hRoot);
     if (pOpenError)
-        *pOpenError = rcOpen;
-    if (rcOpen != ERROR_SUCCESS)
-        return rcOpen;
-    return RegQueryValueExA(key, valueName, NULL, NULL, NULL, NULL);
+        *pOpenError = key.OpenError();
+    return key.Find(valueName);
+}
+
+CRegValueKey::CRegValueKey(LPCSTR subKey, HKEY hRoot) : m_hKey(NULL)
+{
+    m_openError = OpenRegKey(subKey, &m_hKey, hRoot);
+}
+
+CRegValueKey::~CRegValueKey()
+{
+    CloseRegKey(m_hKey);
+}
+
+LONG CRegValueKey::Delete(LPCSTR valueName) const
+{
+    if (m_openError != ERROR_SUCCESS)
+        return m_openError;
+    // The empty name is the key's default value.
+    return RegDeleteValueA(m_hKey, valueName);
+}
+
+LONG CRegValueKey::Find(LPCSTR valueName) const
+{
+    if (m_openError != ERROR_SUCCESS)
+        return m_openError;
+    return RegQueryValueExA(m_hKey, valueName, NULL, NULL, NULL, NULL);
 }
 
 HKEY RootKeyFromName(CString name)

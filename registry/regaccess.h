@@ -30,6 +30,26 @@ LONG DeleteRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenEr
 // deletion would meet first (ERROR_BAD_PATHNAME for a path naming hParent).
 LONG FindRegKey(LPCSTR subKey, HKEY hParent);
 LONG FindRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenError = NULL);
+// One key opened once for several of its values: each value is then deleted
+// (or, in a preview, looked for) through the one handle, with the codes
+// DeleteRegValue and FindRegValue give.
+class CRegValueKey {
+public:
+    CRegValueKey(LPCSTR subKey, HKEY hRoot);
+    ~CRegValueKey();
+    CRegValueKey(const CRegValueKey&) = delete;
+    CRegValueKey& operator=(const CRegValueKey&) = delete;
+
+    // OpenRegKey's code.
+    LONG OpenError() const { return m_openError; }
+    LONG Delete(LPCSTR valueName) const;
+    LONG Find(LPCSTR valueName) const;
+
+private:
+    HKEY m_hKey;
+    LONG m_openError;
+};
+
 // The predefined root for one of the six root names (any letter case), or
 // NULL.
 HKEY RootKeyFromName(CString name);

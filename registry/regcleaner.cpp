@@ -39,13 +39,13 @@ StepResult CRegCleaner::Run()
     if (!LoadSection(kAbsoluteSection))
         return step;
     for (int i = 0; i < m_entries.GetCount(); ++i) {
-        ShowWaitCursor();
+        m_ctx.reporter.ShowBusy(TRUE);
         CleanEntry(i, FALSE, &step);
     }
     if (!LoadSection(kRelativeSection))
         return step;
     for (int i = 0; i < m_entries.GetCount(); ++i) {
-        ShowWaitCursor();
+        m_ctx.reporter.ShowBusy(TRUE);
         CleanEntry(i, TRUE, &step);
     }
     return step;
@@ -61,9 +61,9 @@ BOOL CRegCleaner::LoadSection(CString section)
                               noticeOutcome);
         return FALSE;
     }
-    ShowWaitCursor();
+    m_ctx.reporter.ShowBusy(TRUE);
     BOOL bRead = ReadIniEntries(&m_entries, section, path);
-    RestoreCursor();
+    m_ctx.reporter.ShowBusy(FALSE);
     return bRead;
 }
 
@@ -76,7 +76,7 @@ CString CRegCleaner::ResolveTokens(const CString& text) const
 void CRegCleaner::CleanEntry(int index, BOOL relative, StepResult* pStep)
 {
     const CIniEntry* entry = static_cast<const CIniEntry*>(m_entries.GetAt(m_entries.FindIndex(index)));
-    ShowWaitCursor();
+    m_ctx.reporter.ShowBusy(TRUE);
 
     const CString rootName = KeyPathRoot(entry->m_strKey);
     CString subKey = StripBackslash(KeyPathAfter(entry->m_strKey, rootName));
@@ -100,10 +100,13 @@ void CRegCleaner::CleanEntry(int index, BOOL relative, StepResult* pStep)
             else
                 RecordItem(m_ctx, pStep, ItemFromCode(itemKey, keyPath, rc, m_ctx.preview));
         }
-        RestoreCursor();
+        m_ctx.reporter.ShowBusy(FALSE);
         return;
     }
 
+    // One open of the key serves all its listed values; a key that may not
+    // be opened is still told once for each of them.
+    const CRegValueKey key(subKey, hRoot);
     // PopListItem works in place on a writable copy of the list.
     std::vector<char> buffer(entry->m_strValue.GetLength() + 1);
     lstrcpynA(buffer.data(), entry->m_strValue, static_cast<int>(buffer.size()));
@@ -122,14 +125,12 @@ void CRegCleaner::CleanEntry(int index, BOOL relative, StepResult* pStep)
             RecordItem(m_ctx, pStep, RefusedItem(itemValue, valuePath, "no such root key"));
             continue;
         }
-        LONG openError = ERROR_SUCCESS;
-        const LONG rc = m_ctx.preview ? FindRegValue(subKey, valueName, hRoot, &openError)
-                                      : DeleteRegValue(subKey, valueName, hRoot, &openError);
-        if (openError == ERROR_ACCESS_DENIED)
+        const LONG rc = m_ctx.preview ? key.Find(valueName) : key.Delete(valueName);
+        if (key.OpenError() == ERROR_ACCESS_DENIED)
             m_ctx.reporter.KeyAccessDenied(keyPath);
         RecordItem(m_ctx, pStep, ItemFromCode(itemValue, valuePath, rc, m_ctx.preview));
     }
-    RestoreCursor();
+    m_ctx.reporter.ShowBusy(FALSE);
 }
 
 void CRegCleaner::RemoveAllEntries()

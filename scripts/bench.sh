@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Benchmark: how much a removal run costs beyond the deletions themselves.
+#
+#   scripts/bench.sh [ROUNDS] [SIZES]
+#
+# ROUNDS (default 5) interleaved rounds per size; SIZES (default
+# "1000x500 10000x2000") a list of FILESxENTRIES. For each size and round it
+# installs a generated client (bench/benchclient_main.cpp) into a throwaway
+# Wine prefix and times, in turn and in a rotating order, three ways of
+# removing it, the client being put back outside the timed part each time:
+#   noui   the program with /noui
+#   ui     the program with its UI, the UI driver answering every box
+#   floor  a bare loop making the same deletions with the plain Win32 calls
+# Each time is the whole Wine process, start-up included, as a distribution
+# tool sees it; the peak memory is the process's largest resident set.
+# It runs the 32-bit program where the machine can, else the x86_64 build,
+# and says which.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+rounds=${1:-5}
+sizes=${2:-"1000x500 10000x2000"}
+
+. "$root/scripts/machine.sh"
+"$root/scripts/setup.sh"
+if [ ! -x /usr/bin/time ]; then
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq time >/dev/null
+fi
+machine_choose_mode
+built="$build/$CLEANUP_ARCH"
+cmake -S "$root" -B "$built" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$CLEANUP_ARCH-w64-mingw32.cmake" >/dev/null
+cmake --build "$built" -j"$(nproc)" --target cleanup uidriver benchclient >/dev/null
+machine_describe_mode
+echo "Program: $built/cleanup.exe ($(stat -c %s "$built/cleanup.exe") bytes)"
+
+. "$root/scripts/winenv.sh"
+winenv_start "$build/bench"
+winenv_map_drive "$build"
+folder="$WINEPREFIX/drive_c/ZU Bench"
+mkdir -p "$folder"
+cp "$built/cleanup.exe" "$folder/"
+cd "$folder"
+results="$build/bench/results.txt"
+: >"$results"
+
+# measure NAME COMMAND...: one timed run; appends "NAME seconds peak-KiB".
+measure() {
+    local name=$1 out
+    shift
+    out=$(mktemp)
+    /usr/bin/time -f "%e %M" -o "$out" "$@" >/dev/null 2>&1 </dev/null || true
+    echo "$name $(tail -n 1 "$out")" >>"$results"
+    rm -f "$out"
+}
+
+run_variant() {
+    case $1 in
+    noui) measure "$2 noui" "$WINE_LOADER" 'C:\ZU Bench\cleanup.exe' /noui ;;
+    ui) measure "$2 ui" "$WINE_LOADER" "$built/tests/uidriver.exe" --yes-to-all -- 'C:\ZU Bench\cleanup.exe' ;;
+    floor) measure "$2 floor" "$WINE_LOADER" "$built/benchclient.exe" floor 'C:\ZU Bench' ;;
+    esac
+}
+
+variants=(noui ui floor)
+for size in $sizes; do
+    files=${size%x*} entries=${size#*x}
+    for round in $(seq "$rounds"); do
+        for i in 0 1 2; do
+            variant=${variants[$(((round + i) % 3))]}
+            winenv_wine "$built/benchclient.exe" install 'C:\ZU Bench' "$files" "$entries" >/dev/null
+            run_variant "$variant" "$size"
+            # A run that removed nothing would be quick and meaningless.
+            if ! left=$(winenv_wine "$built/benchclient.exe" left 'C:\ZU Bench' | tr -d '\r'); then
+                echo "bench: $variant left $left of the client's items" >&2
+                exit 1
+            fi
+            winenv_wine "$built/benchclient.exe" uninstall 'C:\ZU Bench' >/dev/null
+        done
+    done
+done
+
+# The table: medians and ranges, the ratios the goals name, per-item cost
+# and peak memory.
+awk -v rounds="$rounds" '
+function median(list, n,    a, i, j, t) {
+    n = split(list, a, " ")
+    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+}
+function lo(list, n, a, i, m) { n = split(list, a, " "); m = a[1]; for (i = 2; i <= n; i++) if (a[i] < m) m = a[i]; return m }
+function hi(list, n, a, i, m) { n = split(list, a, " "); m = a[1]; for (i = 2; i <= n; i++) if (a[i] > m) m = a[i]; return m }
+{ key = $1 " " $2; t[key] = t[key] " " $3; m[key] = m[key] " " $4; if (!($1 in seen)) { seen[$1] = 1; order[++ns] = $1 } }
+END {
+    printf "| size (files x entries) | noui s (min-max) | ui s (min-max) | floor s (min-max) | noui / floor | ui / noui | noui ms per item | noui / NSIS-made (est.) | peak MiB noui / floor |\n"
+    printf "|---|---|---|---|---|---|---|---|---|\n"
+    for (s = 1; s <= ns; s++) {
+        size = order[s]; split(size, fe, "x"); items = fe[1] + fe[2]
+        n = median(t[size " noui"]); u = median(t[size " ui"]); f = median(t[size " floor"])
+        # The NSIS-made uninstaller measured 2.5 x the floor at 1k items and
+        # 2.1 x at 10k (the ratios the project was given); estimated so.
+        nsis = (items < 5000 ? 2.5 : 2.14) * f
+        printf "| %s | %.2f (%.2f-%.2f) | %.2f (%.2f-%.2f) | %.2f (%.2f-%.2f) | %.2f | %.2f | %.3f | %.2f | %.1f / %.1f |\n", \
+            size, n, lo(t[size " noui"]), hi(t[size " noui"]), u, lo(t[size " ui"]), hi(t[size " ui"]), \
+            f, lo(t[size " floor"]), hi(t[size " floor"]), n / f, u / n, 1000 * n / items, n / nsis, \
+            median(m[size " noui"]) / 1024, median(m[size " floor"]) / 1024
+    }
+    printf "(%d interleaved rounds per size; times of the whole Wine process)\n", rounds
+}' "$results"
