@@ -1,5 +1,6 @@
-// Readers of the registry information file (an INI file read through the
-// platform's private-profile reader) and the value-name list splitter.
+// Readers of the registry information file (an INI file, read in one pass by
+// the rules of the platform's private-profile reader) and the value-name
+// list splitter.
 #pragma once
 
 #include "framework/collections.h"

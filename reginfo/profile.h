@@ -1,0 +1,43 @@
+// The registry information file read in one pass, with the rules of the
+// system's private-profile reader: the same sections, keys and values that
+// GetPrivateProfileStringA gives, without reading the file once per key.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/cstring.h"
+
+class CProfile {
+public:
+    // Reads and parses the file; FALSE when it cannot be read.
+    BOOL Load(LPCSTR filePath);
+
+    // The key names of section in file order, as a names list gives them:
+    // comments, lines without "=" and nameless lines left out, the list
+    // ending at a nameless key with a value. FALSE for a missing section.
+    BOOL KeyNames(LPCSTR section, std::vector<CString>* names) const;
+    // The value of key in section, one pair of enclosing quotes taken off;
+    // defaultValue for a missing section or key, or a line without "=".
+    CString Value(LPCSTR section, LPCSTR key, LPCSTR defaultValue) const;
+    // KeyNames, each with its Value, in time proportional to the section.
+    BOOL Entries(LPCSTR section, std::vector<std::pair<CString, CString>>* entries, LPCSTR defaultValue) const;
+
+private:
+    struct Key {
+        std::wstring name;
+        std::wstring value;
+        bool hasValue;
+    };
+    struct Section {
+        std::wstring name;
+        std::vector<Key> keys;
+    };
+
+    void Parse(const std::wstring& text);
+    const Section* FindSection(const std::wstring& name) const;
+    static CString ValueOf(const Key* key, LPCSTR defaultValue);
+
+    std::vector<Section> m_sections;
+};
