@@ -155,7 +155,9 @@ CCleanupApp::~CCleanupApp()
 BOOL CCleanupApp::InitInstance()
 {
     const RunSwitches switches = ParseSwitches(m_strCmdLine);
-    CWnd* pParentWnd = CWnd::GetDesktopWindow();
+    // Only a progress dialog needs an owner: a run that shows none never
+    // starts the display's driver for it.
+    CWnd* pParentWnd = switches.showUI && !switches.preview ? CWnd::GetDesktopWindow() : NULL;
 
     // Where the run's record goes: the log file, or for a preview without
     // one the standard output, when the caller gave the program one.

@@ -40,6 +40,8 @@ public:
     virtual void StepProgress(WORD total) = 0;
     // Lets the user act (Cancel) and says whether the user has cancelled.
     virtual BOOL CancelRequested() = 0;
+    // Whether ShowProgress shows anything, so its texts are worth making.
+    virtual BOOL ShowsProgress() const { return FALSE; }
     // Ends the progress display; TRUE when the user had cancelled.
     virtual BOOL EndProgress() = 0;
 
@@ -71,6 +73,7 @@ public:
                       const CString& text2) override;
     void StepProgress(WORD total) override;
     BOOL CancelRequested() override;
+    BOOL ShowsProgress() const override { return m_progress != nullptr; }
     BOOL EndProgress() override;
     void Item(const ItemResult& item) override;
     void StepEnded(const StepResult& step) override;
@@ -106,6 +109,7 @@ public:
     void StepEnded(const StepResult& step) override;
     void RunEnded(const RunOutcome& outcome, int exitCode) override;
     void ShowBusy(BOOL busy) override { m_shown.ShowBusy(busy); }
+    BOOL ShowsProgress() const override { return m_shown.ShowsProgress(); }
 
 private:
     CRunReporter& m_shown;

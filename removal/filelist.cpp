@@ -35,12 +35,15 @@ struct EntryTexts {
     CString displayFolder;
 };
 
-EntryTexts MakeEntryTexts(const CString& folder, const CString& entry, const LanguageTokens& tokens)
+// The shortened texts are made only when a progress display shows them.
+EntryTexts MakeEntryTexts(const CString& folder, const CString& entry, const LanguageTokens& tokens, BOOL forDisplay)
 {
     EntryTexts texts;
-    CString name = ReplaceTokens(GetPathFileName(entry, TRUE), tokens);
-    texts.displayName = ShortenPathForDisplay(name.MakeLower(), kDisplayChars);
-    texts.displayFolder = ShortenPathForDisplay(GetPathFolder(folder + entry, TRUE), kDisplayChars);
+    if (forDisplay) {
+        CString name = ReplaceTokens(GetPathFileName(entry, TRUE), tokens);
+        texts.displayName = ShortenPathForDisplay(name.MakeLower(), kDisplayChars);
+        texts.displayFolder = ShortenPathForDisplay(GetPathFolder(folder + entry, TRUE), kDisplayChars);
+    }
     // Only the entry carries tokens: a language code can also be part of a
     // folder's name (a numeric one, say), and replacing it there would
     // point the path at another folder.
@@ -110,7 +113,7 @@ int RemoveFileList(const RunContext& ctx, CStringList* list, CString folder, CSt
     BOOL stopped = FALSE;
     for (POSITION pos = list->GetHeadPosition(); pos;) {
         const CString& entry = list->GetNext(pos);
-        const EntryTexts texts = MakeEntryTexts(folder, entry, ctx.tokens);
+        const EntryTexts texts = MakeEntryTexts(folder, entry, ctx.tokens, reporter.ShowsProgress());
         if (stopped || reporter.CancelRequested()) {
             stopped = TRUE;
             RecordItem(ctx, pStep, MakeItem(itemFile, outcomeNotReached, texts.fullPath));
