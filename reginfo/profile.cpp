@@ -98,7 +98,9 @@ BOOL CProfile::Load(LPCSTR filePath)
     CloseHandle(file);
     if (!ok)
         return FALSE;
-    Parse(DecodeText(bytes));
+    const std::wstring text = DecodeText(bytes);
+    std::string().swap(bytes);   // the raw copy goes before the parsed one is built
+    Parse(text);
     return TRUE;
 }
 
