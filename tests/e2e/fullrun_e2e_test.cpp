@@ -20,14 +20,18 @@
 
 namespace {
 
-// The driver's transcript, one event a line.
-std::vector<std::string> Events(const std::string& transcript)
+// The lines of a text (the driver's transcript, a log), without their ends.
+std::vector<std::string> Lines(const std::string& text)
 {
-    std::vector<std::string> events;
+    std::vector<std::string> lines;
     size_t start = 0;
-    for (size_t end; (end = transcript.find('\n', start)) != std::string::npos; start = end + 1)
-        events.push_back(transcript.substr(start, end - start));
-    return events;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 // Index of the first event from index from on that begins with prefix; the
@@ -179,7 +183,7 @@ TEST_F(FullRunTest, InteractiveRunRemovesTheClientAndReportsEachFileStep)
 
     // Each file step showed its progress dialog before its result message.
     EXPECT_TRUE(m_program.Driver().SawProgressDialog()) << transcript;
-    const std::vector<std::string> order = Events(transcript);
+    const std::vector<std::string> order = Lines(transcript);
     const size_t systemProgress = FindEvent(order, "progress \"Removing SYSTEM Folder Files...\"", 0);
     const size_t firstBox = FindEvent(order, "box ", 0);
     EXPECT_LT(systemProgress, firstBox) << transcript;
@@ -317,19 +321,6 @@ struct LogItem {
 
 const char* const kOutcomeWords[] = {"removed",    "missing",      "failed",     "refused",
                                      "at-restart", "would-remove", "not-reached"};
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 std::vector<LogItem> LogItems(const std::string& log)
 {
