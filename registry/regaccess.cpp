@@ -186,14 +186,6 @@ LONG FindRegKey(LPCSTR subKey, HKEY hParent)
     return RegOpenKeyExA(hParent, subKey, 0, kTreeAccess, key.Receive());
 }
 
-LONG FindRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenError)
-{
-    const CRegValueKey key(subKey, hRoot);
-    if (pOpenError)
-        *pOpenError = key.OpenError();
-    return key.Find(valueName);
-}
-
 CRegValueKey::CRegValueKey(LPCSTR subKey, HKEY hRoot) : m_hKey(NULL)
 {
     m_openError = OpenRegKey(subKey, &m_hKey, hRoot);

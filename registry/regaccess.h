@@ -25,14 +25,13 @@ LONG DeleteRegTree(LPCSTR subKey, HKEY hParent);
 // ERROR_SUCCESS, or the code of the call that failed (ERROR_FILE_NOT_FOUND
 // for a missing key or value). *pOpenError gets OpenRegKey's code.
 LONG DeleteRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenError = NULL);
-// What DeleteRegTree and DeleteRegValue would find, changing nothing:
-// ERROR_SUCCESS when the key (the value) is there, else the code that the
-// deletion would meet first (ERROR_BAD_PATHNAME for a path naming hParent).
+// What DeleteRegTree would find, changing nothing: ERROR_SUCCESS when the
+// key is there, else the code that the deletion would meet first
+// (ERROR_BAD_PATHNAME for a path naming hParent).
 LONG FindRegKey(LPCSTR subKey, HKEY hParent);
-LONG FindRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenError = NULL);
 // One key opened once for several of its values: each value is then deleted
 // (or, in a preview, looked for) through the one handle, with the codes
-// DeleteRegValue and FindRegValue give.
+// DeleteRegValue gives.
 class CRegValueKey {
 public:
     CRegValueKey(LPCSTR subKey, HKEY hRoot);
