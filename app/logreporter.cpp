@@ -185,11 +185,6 @@ void CLogReporter::KeyAccessDenied(const CString& keyPath)
     WriteLine("error        " + OneLine(kKeyAccessDeniedText) + " | " + keyPath);
 }
 
-int CLogReporter::AskToContinue(const CString& /*question*/)
-{
-    return kNotAsked;
-}
-
 void CLogReporter::Answered(const CString& question, int answer)
 {
     WriteLine("question     " + OneLine(question) + " | answered " + (answer == IDYES ? "Yes" : "No"));

@@ -23,13 +23,8 @@ public:
     void RunStarted(const RunContext& ctx) override;
     void Notice(const CString& text, UINT style, NoticeKind kind) override;
     void KeyAccessDenied(const CString& keyPath) override;
-    int AskToContinue(const CString& question) override;
     void Answered(const CString& question, int answer) override;
     BOOL BeginProgress(const CString& title, const CString& label1, const CString& label2) override;
-    void ShowProgress(const CString&, const CString&, const CString&, const CString&, const CString&) override {}
-    void StepProgress(WORD) override {}
-    BOOL CancelRequested() override { return FALSE; }
-    BOOL EndProgress() override { return FALSE; }
     void Item(const ItemResult& item) override;
     void StepEnded(const StepResult& step) override;
     void RunEnded(const RunOutcome& outcome, int exitCode) override;

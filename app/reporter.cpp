@@ -88,14 +88,6 @@ BOOL CWindowReporter::EndProgress()
     return cancelled;
 }
 
-void CWindowReporter::Item(const ItemResult& /*item*/)
-{
-}
-
-void CWindowReporter::StepEnded(const StepResult& /*step*/)
-{
-}
-
 void CWindowReporter::RunEnded(const RunOutcome& outcome, int /*exitCode*/)
 {
     if (!m_bPreviewSummary || !outcome.started)

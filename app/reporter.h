@@ -17,6 +17,8 @@ const int kNotAsked = -1;
 // interactive run shows, or an error that a silent run shows as well.
 enum NoticeKind { noticeOutcome, noticeError };
 
+// A reporter overrides what it does; the rest does nothing by default: no
+// question is put, no progress is shown, no item or step is kept.
 class CRunReporter {
 public:
     virtual ~CRunReporter() {}
@@ -28,25 +30,30 @@ public:
     // A listed file is still there: whether to go on with the next one.
     // IDYES or IDNO as the user answered (anything but IDYES means no), or
     // kNotAsked when no question was put, which means go on.
-    virtual int AskToContinue(const CString& question) = 0;
+    virtual int AskToContinue(const CString& /*question*/) { return kNotAsked; }
     // What the user answered to a question another reporter put.
     virtual void Answered(const CString& /*question*/, int /*answer*/) {}
 
     // The progress of one file list. FALSE from BeginProgress: the progress
     // display could not be made (and that has been told).
-    virtual BOOL BeginProgress(const CString& title, const CString& label1, const CString& label2) = 0;
-    virtual void ShowProgress(const CString& title, const CString& label1, const CString& label2,
-                              const CString& text1, const CString& text2) = 0;
-    virtual void StepProgress(WORD total) = 0;
+    virtual BOOL BeginProgress(const CString& /*title*/, const CString& /*label1*/, const CString& /*label2*/)
+    {
+        return TRUE;
+    }
+    virtual void ShowProgress(const CString& /*title*/, const CString& /*label1*/, const CString& /*label2*/,
+                              const CString& /*text1*/, const CString& /*text2*/)
+    {
+    }
+    virtual void StepProgress(WORD /*total*/) {}
     // Lets the user act (Cancel) and says whether the user has cancelled.
-    virtual BOOL CancelRequested() = 0;
+    virtual BOOL CancelRequested() { return FALSE; }
     // Whether ShowProgress shows anything, so its texts are worth making.
     virtual BOOL ShowsProgress() const { return FALSE; }
     // Ends the progress display; TRUE when the user had cancelled.
-    virtual BOOL EndProgress() = 0;
+    virtual BOOL EndProgress() { return FALSE; }
 
-    virtual void Item(const ItemResult& item) = 0;
-    virtual void StepEnded(const StepResult& step) = 0;
+    virtual void Item(const ItemResult& /*item*/) {}
+    virtual void StepEnded(const StepResult& /*step*/) {}
     virtual void RunEnded(const RunOutcome& outcome, int exitCode) = 0;
 
     // The hourglass while a long step works (busy) and the arrow after it;
@@ -75,8 +82,6 @@ public:
     BOOL CancelRequested() override;
     BOOL ShowsProgress() const override { return m_progress != nullptr; }
     BOOL EndProgress() override;
-    void Item(const ItemResult& item) override;
-    void StepEnded(const StepResult& step) override;
     void RunEnded(const RunOutcome& outcome, int exitCode) override;
     void ShowBusy(BOOL busy) override;
 
