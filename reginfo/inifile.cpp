@@ -82,15 +82,39 @@ BOOL ReadIniEntries(CObList* entries, LPCSTR section, LPCSTR filePath)
     }
     return TRUE;
 }
+namespace {
+
+const char kListSeparator[] = "\";\"";
+
+} // namespace
+
 CString PopListItem(LPSTR buffer)
 {
-    static const char kSeparator[] = "\";\"";
     const CString text(buffer);
-    const int pos = text.Find(kSeparator);
+    const int pos = text.Find(kListSeparator);
     if (pos < 0)
         return text;
     // The rest moves to the front, zero included; the text only shrinks.
-    LPCSTR rest = buffer + pos + (sizeof kSeparator - 1);
+    LPCSTR rest = buffer + pos + (sizeof kListSeparator - 1);
     std::memmove(buffer, rest, std::strlen(rest) + 1);
     return text.Left(pos);
+}
+
+std::vector<CString> SplitListItems(const CString& list)
+{
+    // Each search starts where the last separator ended, so every byte of
+    // the list is looked at once, however many names it holds. The
+    // separator's bytes are all below the range of a double-byte
+    // character's second byte, so a plain search never splits a character.
+    std::vector<CString> items;
+    LPCSTR text = list;
+    for (;;) {
+        LPCSTR separator = std::strstr(text, kListSeparator);
+        if (!separator) {
+            items.push_back(CString(text));
+            return items;
+        }
+        items.push_back(CString(text, static_cast<int>(separator - text)));
+        text = separator + (sizeof kListSeparator - 1);
+    }
 }

@@ -3,6 +3,8 @@
 // list splitter.
 #pragma once
 
+#include <vector>
+
 #include "framework/collections.h"
 
 // Stands for a missing key, an empty value and a value "<EMPTY>" in any case.
@@ -25,3 +27,6 @@ BOOL ReadIniEntries(CObList* entries, LPCSTR section, LPCSTR filePath);
 // quote-semicolon-quote; buffer keeps the rest. Without a separator the
 // whole text is returned and buffer is left as it was.
 CString PopListItem(LPSTR buffer);
+// Every item of a value-name list, in order: what PopListItem gives call by
+// call until no separator is left, found in one pass over the list.
+std::vector<CString> SplitListItems(const CString& list);

@@ -7,9 +7,12 @@
 
 namespace {
 
-// What a tree deletion opens each key with; a preview opens with the same,
-// so it meets the same refusals.
-const REGSAM kTreeAccess = KEY_ALL_ACCESS;
+// What a tree deletion opens each key with: the rights to list its subkeys
+// and to delete it, so a key that may not be deleted is refused before
+// anything below it goes. Nothing more (not the rights to change its
+// security, which an administrator need not hold); a preview opens with the
+// same, so it meets the same refusals.
+const REGSAM kTreeAccess = KEY_ENUMERATE_SUB_KEYS | DELETE;
 
 // Key names are at most 255 characters; the buffer adds the terminator.
 const DWORD kCchKeyName = 256;
@@ -24,8 +27,7 @@ BOOL IsPredefinedKey(HKEY hKey)
 }
 
 // Owns one opened key and closes it when it goes. A predefined root is
-// never closed, since RegOpenKeyA hands back the root itself for an empty
-// subkey path.
+// never closed: it belongs to the whole process.
 class CScopedKey {
 public:
     CScopedKey() : m_h(NULL) {}
@@ -72,7 +74,7 @@ CString TextOfData(const char* data, DWORD cbData)
 
 } // namespace
 
-LONG OpenRegKey(LPCSTR subKey, HKEY* phKey, HKEY hRoot)
+LONG OpenRegKey(LPCSTR subKey, HKEY* phKey, HKEY hRoot, REGSAM access)
 {
     *phKey = NULL;
     // The caller's next registry call fails on the null handle and reports
@@ -80,14 +82,9 @@ LONG OpenRegKey(LPCSTR subKey, HKEY* phKey, HKEY hRoot)
     if (!hRoot)
         return ERROR_SUCCESS;
 
-    LONG rc = RegOpenKeyA(hRoot, subKey, phKey);
-    if (rc == ERROR_SUCCESS && *phKey == hRoot && !IsPredefinedKey(hRoot)) {
-        // For an empty path RegOpenKeyA returns hRoot itself; the caller
-        // closes what it gets, so it must get a handle of its own or it
-        // would close the handle hRoot's owner still holds.
-        *phKey = NULL;
-        rc = RegOpenKeyExA(hRoot, NULL, 0, MAXIMUM_ALLOWED, phKey);
-    }
+    // For an empty path this opens a new handle to hRoot, never hRoot
+    // itself, so callers close only what they opened.
+    const LONG rc = RegOpenKeyExA(hRoot, subKey, 0, access, phKey);
     if (rc != ERROR_SUCCESS)
         *phKey = NULL;
     return rc;
@@ -102,7 +99,7 @@ void CloseRegKey(HKEY hKey)
 CString ReadRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenError)
 {
     CScopedKey key;
-    const LONG rcOpen = OpenRegKey(subKey, key.Receive(), hRoot);
+    const LONG rcOpen = OpenRegKey(subKey, key.Receive(), hRoot, KEY_QUERY_VALUE);
     if (pOpenError)
         *pOpenError = rcOpen;
     if (rcOpen != ERROR_SUCCESS)
@@ -172,7 +169,7 @@ LONG DeleteRegTree(LPCSTR subKey, HKEY hParent)
 
 LONG DeleteRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenError)
 {
-    const CRegValueKey key(subKey, hRoot);
+    const CRegValueKey key(subKey, hRoot, FALSE);
     if (pOpenError)
         *pOpenError = key.OpenError();
     return key.Delete(valueName);
@@ -186,9 +183,13 @@ LONG FindRegKey(LPCSTR subKey, HKEY hParent)
     return RegOpenKeyExA(hParent, subKey, 0, kTreeAccess, key.Receive());
 }
 
-CRegValueKey::CRegValueKey(LPCSTR subKey, HKEY hRoot) : m_hKey(NULL)
+CRegValueKey::CRegValueKey(LPCSTR subKey, HKEY hRoot, BOOL preview) : m_hKey(NULL)
 {
-    m_openError = OpenRegKey(subKey, &m_hKey, hRoot);
+    // Deleting a value takes the right to set values; a preview also reads
+    // them, with the deletion's rights asked for too so that it meets the
+    // same refusals.
+    const REGSAM access = preview ? KEY_SET_VALUE | KEY_QUERY_VALUE : KEY_SET_VALUE;
+    m_openError = OpenRegKey(subKey, &m_hKey, hRoot, access);
 }
 
 CRegValueKey::~CRegValueKey()

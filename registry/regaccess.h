@@ -5,11 +5,12 @@
 
 #include "framework/cstring.h"
 
-// Opens subKey below hRoot with the platform's default access: ERROR_SUCCESS,
-// or the Win32 code of the failure (ERROR_ACCESS_DENIED when the account may
-// not open it), which the caller reports. A null root gives ERROR_SUCCESS
-// with *phKey null.
-LONG OpenRegKey(LPCSTR subKey, HKEY* phKey, HKEY hRoot);
+// Opens subKey below hRoot with the rights access (by default whatever the
+// account may have, as the platform's plain open does): ERROR_SUCCESS, or
+// the Win32 code of the failure (ERROR_ACCESS_DENIED when the account may
+// not open it so), which the caller reports. A null root gives
+// ERROR_SUCCESS with *phKey null. An empty path gives a handle of its own.
+LONG OpenRegKey(LPCSTR subKey, HKEY* phKey, HKEY hRoot, REGSAM access = MAXIMUM_ALLOWED);
 // Closes hKey; a null handle is ignored.
 void CloseRegKey(HKEY hKey);
 // The text of value valueName ("" for the default value): REG_SZ,
@@ -31,10 +32,10 @@ LONG DeleteRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenEr
 LONG FindRegKey(LPCSTR subKey, HKEY hParent);
 // One key opened once for several of its values: each value is then deleted
 // (or, in a preview, looked for) through the one handle, with the codes
-// DeleteRegValue gives.
+// DeleteRegValue gives. The key is opened with the rights that use needs.
 class CRegValueKey {
 public:
-    CRegValueKey(LPCSTR subKey, HKEY hRoot);
+    CRegValueKey(LPCSTR subKey, HKEY hRoot, BOOL preview);
     ~CRegValueKey();
     CRegValueKey(const CRegValueKey&) = delete;
     CRegValueKey& operator=(const CRegValueKey&) = delete;

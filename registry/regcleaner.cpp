@@ -1,7 +1,5 @@
 #include "registry/regcleaner.h"
 
-#include <vector>
-
 #include "app/reporter.h"
 #include "common/files.h"
 #include "common/messages.h"
@@ -9,6 +7,7 @@
 #include "reginfo/inientry.h"
 #include "reginfo/inifile.h"
 #include "registry/regaccess.h"
+#include "registry/systemkeys.h"
 #include "res/resource.h"
 
 namespace {
@@ -18,6 +17,15 @@ const char kRelativeSection[] = "Relative 32 bit Registry Entries";
 const char kClientToken[] = "[ZEZURUVUR]";
 const char kSystemToken[] = "[SYSTEM]";
 const char kDefaultValueItem[] = "@";
+
+// Whether a subkey path is empty once its backslashes are dropped, so that
+// it names the root itself.
+BOOL NamesRootOnly(LPCSTR subKey)
+{
+    while (*subKey == '\\')
+        ++subKey;
+    return *subKey == '\0';
+}
 
 } // namespace
 
@@ -38,16 +46,10 @@ StepResult CRegCleaner::Run()
     step.name = "registry entries";
     if (!LoadSection(kAbsoluteSection))
         return step;
-    for (int i = 0; i < m_entries.GetCount(); ++i) {
-        m_ctx.reporter.ShowBusy(TRUE);
-        CleanEntry(i, FALSE, &step);
-    }
+    CleanEntries(FALSE, &step);
     if (!LoadSection(kRelativeSection))
         return step;
-    for (int i = 0; i < m_entries.GetCount(); ++i) {
-        m_ctx.reporter.ShowBusy(TRUE);
-        CleanEntry(i, TRUE, &step);
-    }
+    CleanEntries(TRUE, &step);
     return step;
 }
 
@@ -73,9 +75,18 @@ CString CRegCleaner::ResolveTokens(const CString& text) const
     return ReplaceAll(kSystemToken, m_strSystemDir, result);
 }
 
-void CRegCleaner::CleanEntry(int index, BOOL relative, StepResult* pStep)
+void CRegCleaner::CleanEntries(BOOL relative, StepResult* pStep)
 {
-    const CIniEntry* entry = static_cast<const CIniEntry*>(m_entries.GetAt(m_entries.FindIndex(index)));
+    // Walked by position: looking each entry up by its index would cost
+    // time in proportion to the index.
+    for (POSITION pos = m_entries.GetHeadPosition(); pos;) {
+        m_ctx.reporter.ShowBusy(TRUE);
+        CleanEntry(static_cast<const CIniEntry*>(m_entries.GetNext(pos)), relative, pStep);
+    }
+}
+
+void CRegCleaner::CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* pStep)
+{
     m_ctx.reporter.ShowBusy(TRUE);
 
     const CString rootName = KeyPathRoot(entry->m_strKey);
@@ -91,14 +102,15 @@ void CRegCleaner::CleanEntry(int index, BOOL relative, StepResult* pStep)
     if (entry->m_strValue == kIniEmpty) {
         if (!hRoot) {
             RecordItem(m_ctx, pStep, RefusedItem(itemKey, keyPath, "no such root key"));
+        } else if (NamesRootOnly(subKey)) {
+            // The tree deletion refuses this too: the root key itself is
+            // never cleared.
+            RecordItem(m_ctx, pStep, RefusedItem(itemKey, keyPath, "a whole root key is never deleted"));
+        } else if (IsSystemKey(hRoot, subKey)) {
+            RecordItem(m_ctx, pStep, RefusedItem(itemKey, keyPath, "a system key is never deleted"));
         } else {
-            // A root name alone leaves an empty subkey path, which the tree
-            // deletion refuses: the root key itself is never cleared.
             const LONG rc = m_ctx.preview ? FindRegKey(subKey, hRoot) : DeleteRegTree(subKey, hRoot);
-            if (rc == ERROR_BAD_PATHNAME)
-                RecordItem(m_ctx, pStep, RefusedItem(itemKey, keyPath, "a whole root key is never deleted"));
-            else
-                RecordItem(m_ctx, pStep, ItemFromCode(itemKey, keyPath, rc, m_ctx.preview));
+            RecordItem(m_ctx, pStep, ItemFromCode(itemKey, keyPath, rc, m_ctx.preview));
         }
         m_ctx.reporter.ShowBusy(FALSE);
         return;
@@ -106,15 +118,8 @@ void CRegCleaner::CleanEntry(int index, BOOL relative, StepResult* pStep)
 
     // One open of the key serves all its listed values; a key that may not
     // be opened is still told once for each of them.
-    const CRegValueKey key(subKey, hRoot);
-    // PopListItem works in place on a writable copy of the list.
-    std::vector<char> buffer(entry->m_strValue.GetLength() + 1);
-    lstrcpynA(buffer.data(), entry->m_strValue, static_cast<int>(buffer.size()));
-    for (BOOL bLast = FALSE; !bLast;) {
-        // Without a separator the whole rest comes back: that is the last item.
-        const int cchRest = lstrlenA(buffer.data());
-        const CString item = PopListItem(buffer.data());
-        bLast = item.GetLength() == cchRest;
+    const CRegValueKey key(subKey, hRoot, m_ctx.preview);
+    for (const CString& item : SplitListItems(entry->m_strValue)) {
         if (item.IsEmpty())
             continue;
         CString valueName = (item == kDefaultValueItem) ? CString() : item;

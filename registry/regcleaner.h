@@ -6,6 +6,8 @@
 #include "app/runcontext.h"
 #include "framework/collections.h"
 
+class CIniEntry;
+
 class CRegCleaner : public CObject {
 public:
     explicit CRegCleaner(const RunContext& ctx);
@@ -16,7 +18,8 @@ public:
 
 private:
     BOOL LoadSection(CString section);
-    void CleanEntry(int index, BOOL relative, StepResult* pStep);
+    void CleanEntries(BOOL relative, StepResult* pStep);
+    void CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* pStep);
     void RemoveAllEntries();
     // text with "[ZEZURUVUR]" and "[SYSTEM]" replaced (case-sensitive).
     CString ResolveTokens(const CString& text) const;

@@ -133,7 +133,7 @@ TEST_F(IniFileTest, FileCheckReportsTheMissingFileOnlyWhenAsked)
     EXPECT_TRUE(driver.Boxes().empty()) << driver.Transcript();
 }
 
-TEST(PopListItem, SplitsAtQuoteSemicolonQuote)
+TEST(ListItems, PopAndSplitBothCutAtQuoteSemicolonQuote)
 {
     struct Case {
         const char* text;
@@ -150,6 +150,10 @@ TEST(PopListItem, SplitsAtQuoteSemicolonQuote)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(c.items, PopAll(c.text));
+        std::vector<std::string> split;
+        for (const CString& item : SplitListItems(c.text))
+            split.push_back(std::string(item));
+        EXPECT_EQ(c.items, split);
     }
 
     char buffer[] = "first\";\"second\";\"third";

@@ -126,3 +126,32 @@ TEST(RunAccessDenied, EachDeniedOpenIsOneBoxOrOneLogLine)
     }
     DeleteRegKeyTree(HKEY_LOCAL_MACHINE, kAppPaths);
 }
+
+// A key that an administrator may read and delete but not re-secure (its
+// owner is another account, and changing its security is denied to all) is
+// read, looked at, and deleted value by value and as a tree: each use opens
+// it with the rights it needs and no more.
+TEST(LeastAccess, AKeyThatMayNotBeResecuredIsStillReadAndDeleted)
+{
+    ScratchKey scratch;
+    const std::string key = scratch.SubKey() + "\\No Resecuring";
+    SetRegString(HKEY_CURRENT_USER, key, "Name", "kept");
+    SetRegString(HKEY_CURRENT_USER, key, "Other", "x");
+    SetRegString(HKEY_CURRENT_USER, key + "\\Child", "v", "1");
+    for (const std::string& each : {key + "\\Child", key})
+        SetKeySecurity(HKEY_CURRENT_USER, each, "O:SYD:(D;;WDWO;;;WD)(A;;KA;;;WD)",
+                       OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION);
+    HKEY hProbe = NULL;
+    ASSERT_EQ(ERROR_ACCESS_DENIED, RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_ALL_ACCESS, &hProbe));
+
+    EXPECT_STREQ("kept", (LPCSTR)ReadRegValue(key.c_str(), "Name", HKEY_CURRENT_USER));
+    EXPECT_EQ(ERROR_SUCCESS, FindRegKey(key.c_str(), HKEY_CURRENT_USER));
+    {
+        const CRegValueKey preview(key.c_str(), HKEY_CURRENT_USER, TRUE);
+        EXPECT_EQ(ERROR_SUCCESS, preview.Find("Name"));
+    }
+    EXPECT_EQ(ERROR_SUCCESS, DeleteRegValue(key.c_str(), "Name", HKEY_CURRENT_USER));
+    EXPECT_FALSE(RegValueExists(HKEY_CURRENT_USER, key, "Name"));
+    EXPECT_EQ(ERROR_SUCCESS, DeleteRegTree(key.c_str(), HKEY_CURRENT_USER));
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, key));
+}

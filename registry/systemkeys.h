@@ -1,0 +1,15 @@
+// Keys that hold the system itself: the roots' well-known trees (the
+// machine's software, system, security and hardware trees; each user's
+// hive and its software tree; the keys that register programs, classes,
+// uninstallers and programs started at logon). The information file comes
+// from outside the program, and the program runs with administrator rights,
+// so such a tree is never deleted whatever the file says; the keys below
+// these, and named values inside them, stay the file's to remove.
+#pragma once
+
+#include <windows.h>
+
+// Whether subKey below the predefined root hRoot names one of those keys.
+// Letter case does not matter, nor do leading, trailing or doubled
+// backslashes, since the registry reads "a\\\\b\\" as "a\\b".
+BOOL IsSystemKey(HKEY hRoot, LPCSTR subKey);
