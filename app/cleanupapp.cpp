@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <memory>
+#include <string>
 
 #include "app/logreporter.h"
 #include "app/reporter.h"
@@ -9,6 +10,7 @@
 #include "common/messages.h"
 #include "common/paths.h"
 #include "reginfo/inifile.h"
+#include "reginfo/profile.h"
 #include "registry/regaccess.h"
 #include "registry/regcleaner.h"
 #include "removal/filestep.h"
@@ -123,6 +125,20 @@ RunOutcome RunRemoval(RunContext& ctx)
         ctx.regInfoPath = regInfoPath;
         ctx.reporter.RunStarted(ctx);
         ctx.reporter.Notice(LoadResString(IDS_REGINFO_NOT_FOUND) + "\n\n" + regInfoPath,
+                            MB_OK | MB_ICONEXCLAMATION, noticeError);
+        return outcome;
+    }
+    // A file that is there but cannot be read (another program holds it
+    // without sharing, or the account may not read it) would otherwise read
+    // as a file that lists nothing.
+    std::string bytes;
+    const DWORD readError = ReadProfileBytes(regInfoPath, &bytes);
+    std::string().swap(bytes);
+    if (readError != ERROR_SUCCESS) {
+        ctx.regInfoPath = regInfoPath;
+        ctx.reporter.RunStarted(ctx);
+        ctx.reporter.Notice(LoadResString(IDS_REGINFO_UNREADABLE) + "\n\n" + regInfoPath + "\n\n" +
+                                ErrorText(readError),
                             MB_OK | MB_ICONEXCLAMATION, noticeError);
         return outcome;
     }

@@ -82,21 +82,34 @@ std::wstring DecodeText(const std::string& bytes)
 
 } // namespace
 
+DWORD ReadProfileBytes(LPCSTR filePath, std::string* bytes)
+{
+    bytes->clear();
+    const HANDLE file = CreateFileA(filePath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return GetLastError();
+    char chunk[65536];
+    DWORD cbRead = 0;
+    DWORD error = ERROR_SUCCESS;
+    for (;;) {
+        if (!ReadFile(file, chunk, sizeof chunk, &cbRead, NULL)) {
+            error = GetLastError();
+            break;
+        }
+        if (cbRead == 0)
+            break;
+        bytes->append(chunk, cbRead);
+    }
+    CloseHandle(file);
+    return error;
+}
+
 BOOL CProfile::Load(LPCSTR filePath)
 {
     m_sections.clear();
-    HANDLE file = CreateFileA(filePath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return FALSE;
     std::string bytes;
-    char chunk[65536];
-    DWORD cbRead = 0;
-    BOOL ok = TRUE;
-    while ((ok = ReadFile(file, chunk, sizeof chunk, &cbRead, NULL)) && cbRead > 0)
-        bytes.append(chunk, cbRead);
-    CloseHandle(file);
-    if (!ok)
+    if (ReadProfileBytes(filePath, &bytes) != ERROR_SUCCESS)
         return FALSE;
     const std::wstring text = DecodeText(bytes);
     std::string().swap(bytes);   // the raw copy goes before the parsed one is built

@@ -9,6 +9,12 @@
 
 #include "framework/cstring.h"
 
+// Reads the whole file as the profile reader opens it (others may go on
+// reading and writing it meanwhile): ERROR_SUCCESS, or the Win32 code of
+// the open or read that failed (a sharing or lock violation when another
+// program holds it, ERROR_ACCESS_DENIED).
+DWORD ReadProfileBytes(LPCSTR filePath, std::string* bytes);
+
 class CProfile {
 public:
     // Reads and parses the file; FALSE when it cannot be read.

@@ -32,6 +32,7 @@
 #define IDS_PREVIEW_COUNTS       323
 #define IDS_PREVIEW_IN_LOG       324
 #define IDS_PREVIEW_ON_OUTPUT    325
+#define IDS_REGINFO_UNREADABLE   326
 
 // Icon
 #define IDI_APP                  128

@@ -603,3 +603,32 @@ TEST_F(UnattendedRunTest, ExitCodeTellsTheOutcomeOnlyWhenAskedFor)
         EXPECT_TRUE(m_program.Boxes().empty()) << m_program.Driver().Transcript();
     }
 }
+
+// An information file that another program holds without sharing is there
+// but cannot be read: the run says so, with the file's path, and removes
+// nothing rather than taking it for a file that lists nothing.
+TEST_F(UnattendedRunTest, UnreadableInformationFileIsSaidAndNothingIsRemoved)
+{
+    const std::string info = m_folder + "\\dizore.prg";
+    const std::string text =
+        "Error: The registry information file cannot be read.  Nothing was removed.\n\n" + LowerAscii(info);
+    const Snapshot before(PrefixScope());
+    {
+        HeldFile held(info, 0);
+        EXPECT_EQ(0, m_program.Run("", {"ok"}));
+        EXPECT_EQ(2, m_program.Run("/noui /exitcode " + LogSwitch("run.log")));
+    }
+    const Snapshot after(PrefixScope());
+    const SnapshotDiff diff = CompareSnapshots(before, after);
+    EXPECT_TRUE(diff.Empty()) << diff.Text();
+
+    // The interactive run says it in a box, the silent one with a log in the
+    // log alone; neither gets as far as the progress dialog.
+    const std::vector<uidriver::Box> boxes = m_program.Boxes();
+    ASSERT_EQ(1u, boxes.size()) << m_program.Driver().Transcript();
+    EXPECT_EQ(0u, boxes[0].text.find(text)) << boxes[0].text;
+    EXPECT_FALSE(m_program.Driver().SawProgressDialog());
+    const std::string log = ReadTextFile(Log("run.log"));
+    EXPECT_NE(std::string::npos, log.find("Error: The registry information file cannot be read.")) << log;
+    EXPECT_NE(std::string::npos, log.find("exit code 2")) << log;
+}
