@@ -143,7 +143,7 @@ void ResolveRunContext(RunContext& ctx)
     ctx.regInfoPath = RegInfoPathBesideProgram();
     ctx.systemFolder = GetSystemFolder();
     if (ctx.clientFolder.IsEmpty())
-        ctx.clientFolder = FindClientFolder(ctx.reporter);
+        ctx.clientFolder = FindClientFolder(ctx.reporter, &ctx.clientFolderAsRegistered);
     else
         ctx.clientFolder.MakeLower();
     ctx.tokens = ReadLanguageTokens(ctx.regInfoPath, ctx.reporter);

@@ -102,6 +102,9 @@ struct RunContext {
     CString regInfoPath;    // "dizore.prg" beside the program, lower-case
     CString systemFolder;   // the SYSTEM folder, bare form
     CString clientFolder;   // lower-case: the App Paths registration, else the default
+    // The same folder spelt as registered, which the file system is asked
+    // with; "" where no other spelling is known (clientFolder serves then).
+    CString clientFolderAsRegistered;
     LanguageTokens tokens;
     BOOL showUI = TRUE;
     BOOL preview = FALSE;

@@ -7,5 +7,6 @@ class CRunReporter;
 
 // The client folder, lower-cased: the "Path" value of the client's "App
 // Paths" registration, else the default "c:\diziva\zezuruvur". A key that
-// may not be opened is told to the reporter.
-CString FindClientFolder(CRunReporter& reporter);
+// may not be opened is told to the reporter. *pAsRegistered, when given,
+// gets the same folder in the letter case the registration spells it.
+CString FindClientFolder(CRunReporter& reporter, CString* pAsRegistered = NULL);

@@ -27,9 +27,11 @@ CString ReplaceTokens(const CString& text, const LanguageTokens& tokens)
     return ReplaceAll(tokens.writingToken, kWritingCode, result);
 }
 
-// What one list entry becomes: its full path and the two shortened texts
-// the progress dialog shows for it.
+// What one list entry becomes: its full path as the file system is asked
+// for it, the same in lower case as the run shows and records it, and the
+// two shortened texts the progress dialog shows for it.
 struct EntryTexts {
+    CString filePath;
     CString fullPath;
     CString displayName;
     CString displayFolder;
@@ -42,12 +44,18 @@ EntryTexts MakeEntryTexts(const CString& folder, const CString& entry, const Lan
     if (forDisplay) {
         CString name = ReplaceTokens(GetPathFileName(entry, TRUE), tokens);
         texts.displayName = ShortenPathForDisplay(name.MakeLower(), kDisplayChars);
-        texts.displayFolder = ShortenPathForDisplay(GetPathFolder(folder + entry, TRUE), kDisplayChars);
+        CString shownFolder = folder;
+        texts.displayFolder = ShortenPathForDisplay(GetPathFolder(shownFolder.MakeLower() + entry, TRUE), kDisplayChars);
     }
     // Only the entry carries tokens: a language code can also be part of a
     // folder's name (a numeric one, say), and replacing it there would
     // point the path at another folder.
-    texts.fullPath = folder + ReplaceTokens(entry, tokens);
+    // The file system is asked with the names as the folder and the list
+    // spell them: a system whose file names keep their case finds such a
+    // name at once, where a name in another case sends it searching the
+    // folders on the way.
+    texts.filePath = folder + ReplaceTokens(entry, tokens);
+    texts.fullPath = texts.filePath;
     texts.fullPath.MakeLower();
     return texts;
 }
@@ -106,7 +114,6 @@ int RemoveFileList(const RunContext& ctx, CStringList* list, CString folder, CSt
     if (!ctx.preview && !reporter.BeginProgress(title, removing, from))
         return removeNoProgress;
 
-    folder.MakeLower();
     int removed = 0;
     int failed = 0;
     const WORD entryCount = static_cast<WORD>(list->GetCount());
@@ -129,16 +136,16 @@ int RemoveFileList(const RunContext& ctx, CStringList* list, CString folder, CSt
         if (!IsEntryInsideFolder(ReplaceTokens(entry, ctx.tokens))) {
             item = RefusedItem(itemFile, texts.fullPath, "the entry reaches outside its folder");
             question = RefusedPrompt(texts.fullPath);
-        } else if (!PathExists(texts.fullPath, FALSE)) {
+        } else if (!PathExists(texts.filePath, FALSE)) {
             item = MakeItem(itemFile, outcomeMissing, texts.fullPath);
         } else if (ctx.preview) {
             item = MakeItem(itemFile, outcomeWouldRemove, texts.fullPath);
         } else {
             reporter.ShowProgress(title, removing, from, texts.displayName, texts.displayFolder);
-            const DWORD error = DeleteListedFile(texts.fullPath);
+            const DWORD error = DeleteListedFile(texts.filePath);
             if (error == ERROR_SUCCESS)
                 item = MakeItem(itemFile, outcomeRemoved, texts.fullPath);
-            else if (ctx.scheduleAtRestart && ScheduleAtRestart(error, texts.fullPath))
+            else if (ctx.scheduleAtRestart && ScheduleAtRestart(error, texts.filePath))
                 item = MakeItem(itemFile, outcomeScheduled, texts.fullPath);
             else {
                 item = MakeItem(itemFile, outcomeFailed, texts.fullPath, error);

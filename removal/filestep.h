@@ -16,7 +16,8 @@ struct FileStepTexts {
     CString notFound;
 };
 
-// folder: with trailing backslash, in upper case; section: the information
+// folder: with trailing backslash, spelt as the file system is to be asked
+// (what the run shows and records of it is in lower case); section: the information
 // file's section that lists the files; title: the progress dialog's title;
 // stepName: what the log calls the step.
 StepResult RunFileStep(const RunContext& ctx, const CString& folder, LPCSTR section, const CString& title,

@@ -12,20 +12,26 @@ const char kAppPathsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App P
 const char kDefaultClientFolder[] = "c:\\diziva\\zezuruvur";
 } // namespace
 
-CString FindClientFolder(CRunReporter& reporter)
+CString FindClientFolder(CRunReporter& reporter, CString* pAsRegistered)
 {
     LONG openError = ERROR_SUCCESS;
     CString folder = ReadRegValue(kAppPathsKey, "Path", HKEY_LOCAL_MACHINE, &openError);
     if (openError == ERROR_ACCESS_DENIED)
         reporter.KeyAccessDenied(CString("HKEY_LOCAL_MACHINE\\") + kAppPathsKey);
-    if (!folder.MakeLower().IsEmpty())
-        return folder;
-    return kDefaultClientFolder;
+    if (folder.IsEmpty())
+        folder = kDefaultClientFolder;
+    if (pAsRegistered)
+        *pAsRegistered = folder;
+    return folder.MakeLower();
 }
 
 StepResult RemoveLocalFiles(const RunContext& ctx)
 {
-    CString clientDir = AddBackslash(ctx.clientFolder);
+    // The texts name the folder in capitals; the files are asked for as the
+    // registration spells it.
+    const CString fileDir =
+        AddBackslash(ctx.clientFolderAsRegistered.IsEmpty() ? ctx.clientFolder : ctx.clientFolderAsRegistered);
+    CString clientDir = fileDir;
     clientDir.MakeUpper();
     const CString clientName = StripBackslash(clientDir);
 
@@ -38,6 +44,6 @@ StepResult RemoveLocalFiles(const RunContext& ctx)
     texts.notAllRemoved = LoadResString(IDS_LOCAL_PARTIAL);
     texts.notFound = LoadResString(IDS_LOCAL_NOT_FOUND) + " \n\n" + clientName;
 
-    return RunFileStep(ctx, clientDir, "ZezurUvur32 Local Files", LoadResString(IDS_LOCAL_TITLE), texts,
+    return RunFileStep(ctx, fileDir, "ZezurUvur32 Local Files", LoadResString(IDS_LOCAL_TITLE), texts,
                        "client folder files");
 }

@@ -6,7 +6,10 @@
 
 StepResult RemoveSystemFiles(const RunContext& ctx)
 {
-    CString sysDir = AddBackslash(ctx.systemFolder);
+    // The texts name the folder in capitals; the files are asked for as the
+    // system spells it.
+    const CString fileDir = AddBackslash(ctx.systemFolder);
+    CString sysDir = fileDir;
     sysDir.MakeUpper();
     const CString sysName = StripBackslash(sysDir);
 
@@ -21,6 +24,6 @@ StepResult RemoveSystemFiles(const RunContext& ctx)
         LoadResString(IDS_SYS_PARTIAL_1) + " " + sysName + " " + LoadResString(IDS_SYS_PARTIAL_2);
     texts.notFound = LoadResString(IDS_SYS_NOT_FOUND) + " \n\n" + sysName;
 
-    return RunFileStep(ctx, sysDir, "ZezurUvur32 System Files", LoadResString(IDS_SYS_TITLE), texts,
+    return RunFileStep(ctx, fileDir, "ZezurUvur32 System Files", LoadResString(IDS_SYS_TITLE), texts,
                        "SYSTEM folder files");
 }
