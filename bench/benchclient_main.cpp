@@ -7,6 +7,10 @@
 //       entries (half key trees, half lists of four values), writes the
 //       information file FOLDER\dizore.prg that lists them all, and
 //       FOLDER\items.txt, the same items one a line for the floor
+//   benchclient names FOLDER COUNT
+//       installs one key with COUNT values and an information file with one
+//       entry that lists all their names in one value-name list (and
+//       FOLDER\items.txt), for the cost of a long list per name
 //   benchclient floor FOLDER
 //       deletes what FOLDER\items.txt lists with the plain Win32 calls, as
 //       a bare loop would: the least a removal of those items can cost
@@ -110,6 +114,30 @@ int Install(const std::string& folder, int files, int entries)
     return 0;
 }
 
+int InstallNames(const std::string& folder, int count)
+{
+    const std::string key = std::string(kKeysRoot) + "\\Names";
+    HKEY hKey = NULL;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, NULL, 0, KEY_SET_VALUE, NULL, &hKey, NULL) !=
+        ERROR_SUCCESS) {
+        std::fprintf(stderr, "cannot create %s\n", key.c_str());
+        return 1;
+    }
+    std::ofstream items(folder + "\\items.txt", std::ios::binary);
+    std::string list;
+    list.reserve(static_cast<size_t>(count) * 16);
+    for (int i = 0; i < count; ++i) {
+        const std::string name = Name("Name", i);
+        RegSetValueExA(hKey, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>("bench"), 6);
+        list += (i ? ";\"" : "\"") + name + "\"";
+        items << "V " << key << "\t" << name << "\n";
+    }
+    RegCloseKey(hKey);
+    std::ofstream info(folder + "\\dizore.prg", std::ios::binary);
+    info << "[ZezurUvur32]\r\nHKEY_CURRENT_USER\\" << key << "=" << list << "\r\n";
+    return 0;
+}
+
 // The floor: the same deletions with nothing around them.
 int Floor(const std::string& folder)
 {
@@ -201,12 +229,14 @@ int main(int argc, char** argv)
 {
     if (argc == 5 && std::strcmp(argv[1], "install") == 0)
         return Install(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    if (argc == 4 && std::strcmp(argv[1], "names") == 0)
+        return InstallNames(argv[2], std::atoi(argv[3]));
     if (argc == 3 && std::strcmp(argv[1], "floor") == 0)
         return Floor(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "left") == 0)
         return Left(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "uninstall") == 0)
         return Uninstall(argv[2]);
-    std::fprintf(stderr, "usage: benchclient install FOLDER FILES ENTRIES | floor FOLDER | left FOLDER | uninstall FOLDER\n");
+    std::fprintf(stderr, "usage: benchclient install FOLDER FILES ENTRIES | names FOLDER COUNT | floor FOLDER | left FOLDER | uninstall FOLDER\n");
     return 2;
 }

@@ -2,6 +2,7 @@
 # Benchmark: how much a removal run costs beyond the deletions themselves.
 #
 #   scripts/bench.sh [ROUNDS] [SIZES]
+#   scripts/bench.sh names [ROUNDS] [COUNTS]
 #
 # ROUNDS (default 5) interleaved rounds per size; SIZES (default
 # "1000x500 10000x2000") a list of FILESxENTRIES. For each size and round it
@@ -15,11 +16,21 @@
 # tool sees it; the peak memory is the process's largest resident set.
 # It runs the 32-bit program where the machine can, else the x86_64 build,
 # and says which.
+#
+# With "names", it times instead the program with /noui on one registry
+# entry whose value-name list holds COUNT names (default "0 1000 10000
+# 100000"), and gives the cost per name beyond the run of an empty list.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
+mode=sizes
+if [ "${1:-}" = names ]; then
+    mode=names
+    shift
+fi
 rounds=${1:-5}
 sizes=${2:-"1000x500 10000x2000"}
+[ "$mode" = sizes ] || sizes=${2:-"0 1000 10000 100000"}
 
 . "$root/scripts/machine.sh"
 "$root/scripts/setup.sh"
@@ -63,6 +74,43 @@ run_variant() {
     esac
 }
 
+# check_removed: fails the benchmark when the run left any listed item.
+check_removed() {
+    local left
+    if ! left=$(winenv_wine "$built/benchclient.exe" left 'C:\ZU Bench' | tr -d '\r'); then
+        echo "bench: $1 left $left of the client's items" >&2
+        exit 1
+    fi
+}
+
+if [ "$mode" = names ]; then
+    for round in $(seq "$rounds"); do
+        for count in $sizes; do
+            winenv_wine "$built/benchclient.exe" names 'C:\ZU Bench' "$count" >/dev/null
+            measure "$count noui" "$WINE_LOADER" 'C:\ZU Bench\cleanup.exe' /noui
+            check_removed "the run of $count names"
+            winenv_wine "$built/benchclient.exe" uninstall 'C:\ZU Bench' >/dev/null
+        done
+    done
+    awk -v rounds="$rounds" '
+    function median(list, n,    a, i, j, t) {
+        n = split(list, a, " ")
+        for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+        return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    { t[$1] = t[$1] " " $3; m[$1] = m[$1] " " $4; if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 } }
+    END {
+        base = median(t["0"])
+        printf "| names in one list | noui s (median) | ms per name beyond an empty list | peak MiB |\n|---|---|---|---|\n"
+        for (i = 1; i <= n; i++) {
+            c = order[i]; s = median(t[c])
+            printf "| %s | %.2f | %s | %.1f |\n", c, s, c > 0 ? sprintf("%.4f", 1000 * (s - base) / c) : "-", median(m[c]) / 1024
+        }
+        printf "(%d rounds; times of the whole Wine process)\n", rounds
+    }' "$results"
+    exit 0
+fi
+
 variants=(noui ui floor)
 for size in $sizes; do
     files=${size%x*} entries=${size#*x}
@@ -72,10 +120,7 @@ for size in $sizes; do
             winenv_wine "$built/benchclient.exe" install 'C:\ZU Bench' "$files" "$entries" >/dev/null
             run_variant "$variant" "$size"
             # A run that removed nothing would be quick and meaningless.
-            if ! left=$(winenv_wine "$built/benchclient.exe" left 'C:\ZU Bench' | tr -d '\r'); then
-                echo "bench: $variant left $left of the client's items" >&2
-                exit 1
-            fi
+            check_removed "$variant"
             winenv_wine "$built/benchclient.exe" uninstall 'C:\ZU Bench' >/dev/null
         done
     done

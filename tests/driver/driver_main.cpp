@@ -2,7 +2,7 @@
 // scripted runs.
 //
 //   uidriver [--answers yes,no,ok,...] [--yes-to-all] [--cancel-when TEXT]
-//            [--close-box] [--transcript FILE] [--timeout SECONDS]
+//            [--close-box] [--transcript FILE] [--timeout SECONDS] [--poll-ms MS]
 //            -- PROGRAM [ARGS...]
 //
 // Scripted answers go first; after them Yes/No boxes get No, or Yes with
@@ -50,7 +50,7 @@ std::string Quote(const std::string& arg)
 int Usage()
 {
     std::fprintf(stderr, "usage: uidriver [--answers a,b,...] [--yes-to-all] [--cancel-when TEXT] [--close-box] "
-                         "[--transcript FILE] [--timeout SECONDS] -- PROGRAM [ARGS...]\n");
+                         "[--transcript FILE] [--timeout SECONDS] [--poll-ms MS] -- PROGRAM [ARGS...]\n");
     return 2;
 }
 
@@ -84,6 +84,8 @@ int main(int argc, char** argv)
             cancel = true, cancelText = argv[++i];
         else if (arg == "--transcript")
             transcriptFile = argv[++i];
+        else if (arg == "--poll-ms")
+            driver.PollEvery(static_cast<DWORD>(std::atoi(argv[++i])));
         else if (arg == "--timeout")
             timeoutMs = static_cast<DWORD>(std::atoi(argv[++i])) * 1000;
         else

@@ -9,7 +9,6 @@ const char kCaption[] = "Tarvik Velquor";
 
 namespace {
 
-const DWORD kPollMs = 2;
 const int kBoxTextId = 0xFFFF;
 const int kProgressTitleId = 105;
 const int kProgressLabel1Id = 190;
@@ -322,9 +321,14 @@ std::string Driver::Transcript() const
     return text;
 }
 
+void Driver::PollEvery(DWORD ms)
+{
+    m_pollMs = ms;
+}
+
 void Driver::Loop()
 {
-    while (WaitForSingleObject(m_stop, kPollMs) == WAIT_TIMEOUT)
+    while (WaitForSingleObject(m_stop, m_pollMs) == WAIT_TIMEOUT)
         Poll();
     Poll();   // a last look, for a window that came just before the stop
 }

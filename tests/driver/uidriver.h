@@ -62,6 +62,12 @@ public:
     // before the dialog's question can cover it.
     void CancelAtBox(const std::string& boxText, bool closeBox = false);
 
+    // How often the windows are looked at (2 ms unless set). Each look asks
+    // the window manager a dozen questions, so frequent looks slow the
+    // program watched; a driver that must catch every progress text looks
+    // often, one that only answers boxes may look seldom.
+    void PollEvery(DWORD ms);
+
     void Start();
     void Stop();
     // Watch only this process from now on.
@@ -86,6 +92,7 @@ private:
     std::string NextAnswer(bool yesNo);
 
     DWORD m_processId;
+    DWORD m_pollMs = 2;
     std::thread m_thread;
     HANDLE m_stop;
     mutable std::mutex m_mutex;
