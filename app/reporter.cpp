@@ -4,6 +4,15 @@
 #include "progress/progressdlg.h"
 #include "res/resource.h"
 
+namespace {
+
+// How often, at most, the progress dialog takes new texts: a file may take a
+// fraction of a millisecond, and faster changes than this cannot be read
+// but would cost most of the run in painting.
+const DWORD kTextIntervalMs = 40;
+
+} // namespace
+
 const char kKeyAccessDeniedText[] = "ERROR: Unable to open key due to insufficient user access rights.";
 
 CWindowReporter::CWindowReporter(Shows shows, CWnd* pParentWnd, BOOL previewSummary, UINT nIDTemplate)
@@ -22,8 +31,10 @@ void CWindowReporter::RunStarted(const RunContext& ctx)
 
 void CWindowReporter::Notice(const CString& text, UINT style, NoticeKind kind)
 {
-    if (m_shows == showAll || (m_shows == showErrors && kind == noticeError))
+    if (m_shows == showAll || (m_shows == showErrors && kind == noticeError)) {
+        ShowPendingTexts();
         AppMessageBox(text, style);
+    }
 }
 
 void CWindowReporter::KeyAccessDenied(const CString& /*keyPath*/)
@@ -35,6 +46,8 @@ int CWindowReporter::AskToContinue(const CString& question)
 {
     if (m_shows != showAll)
         return kNotAsked;
+    // The dialog shows what the question is about while it is asked.
+    ShowPendingTexts();
     return AppMessageBox(question, MB_YESNO | MB_ICONQUESTION);
 }
 
@@ -54,14 +67,33 @@ BOOL CWindowReporter::BeginProgress(const CString& title, const CString& label1,
     dialog->Invalidate(TRUE);
     dialog->UpdateWindow();
     m_progress = std::move(dialog);
+    m_bPending = FALSE;
+    m_dwShownAt = GetTickCount();
     return TRUE;
 }
 
 void CWindowReporter::ShowProgress(const CString& title, const CString& label1, const CString& label2,
                                    const CString& text1, const CString& text2)
 {
-    if (m_progress)
-        m_progress->SetTexts(title, label1, label2, text1, text2);
+    if (!m_progress)
+        return;
+    m_pending[0] = title;
+    m_pending[1] = label1;
+    m_pending[2] = label2;
+    m_pending[3] = text1;
+    m_pending[4] = text2;
+    m_bPending = TRUE;
+    if (GetTickCount() - m_dwShownAt >= kTextIntervalMs)
+        ShowPendingTexts();
+}
+
+void CWindowReporter::ShowPendingTexts()
+{
+    if (!m_progress || !m_bPending)
+        return;
+    m_progress->ShowTexts(m_pending[0], m_pending[1], m_pending[2], m_pending[3], m_pending[4]);
+    m_bPending = FALSE;
+    m_dwShownAt = GetTickCount();
 }
 
 void CWindowReporter::StepProgress(WORD total)

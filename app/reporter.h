@@ -86,12 +86,19 @@ public:
     void ShowBusy(BOOL busy) override;
 
 private:
+    // Puts the texts last given to ShowProgress on the dialog, if any wait.
+    void ShowPendingTexts();
+
     Shows m_shows;
     CWnd* m_pParentWnd;
     BOOL m_bPreviewSummary;
     UINT m_nIDTemplate;
     CString m_strListTarget;
     std::unique_ptr<CProgressDlg> m_progress;   // while a file list is worked on
+    // The texts of the last ShowProgress, until the dialog shows them.
+    CString m_pending[5];
+    BOOL m_bPending = FALSE;
+    DWORD m_dwShownAt = 0;   // tick count when texts were last put on the dialog
 };
 
 // Every event to two reporters: what is shown (and answered) comes from the

@@ -44,6 +44,34 @@ void CProgressDlg::SetTexts(CString strTitle, CString strLabel1, CString strLabe
     UpdateData(FALSE);
 }
 
+void CProgressDlg::ShowTexts(const CString& strTitle, const CString& strLabel1, const CString& strLabel2,
+                             const CString& strText1, const CString& strText2)
+{
+    // The first call sets every control: until then their texts are the
+    // template's or SetTexts', which this does not track.
+    const BOOL bAll = !m_bTextsShown;
+    m_bTextsShown = TRUE;
+    ShowText(IDC_PROGRESS_TITLE, &m_strShownTitle, strTitle, bAll);
+    ShowText(IDC_PROGRESS_LABEL1, &m_strShownLabel1, strLabel1, bAll);
+    ShowText(IDC_PROGRESS_LABEL2, &m_strShownLabel2, strLabel2, bAll);
+    ShowText(IDC_PROGRESS_TEXT1, &m_strShownText1, strText1, bAll);
+    ShowText(IDC_PROGRESS_TEXT2, &m_strShownText2, strText2, bAll);
+    // The members stay what SetTexts and data exchange would give.
+    m_strTitle = strTitle;
+    m_strLabel1 = strLabel1;
+    m_strLabel2 = strLabel2;
+}
+
+void CProgressDlg::ShowText(int nIDC, CString* pShown, const CString& text, BOOL bAlways)
+{
+    if (!bAlways && *pShown == text)
+        return;
+    *pShown = text;
+    const HWND hControl = ::GetDlgItem(GetSafeHwnd(), nIDC);
+    if (hControl)
+        ::SetWindowTextA(hControl, text);
+}
+
 BOOL CProgressDlg::ShowWindow(int nCmdShow)
 {
     BOOL bWasVisible = CDialog::ShowWindow(nCmdShow);

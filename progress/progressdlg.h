@@ -30,6 +30,12 @@ public:
     // messages on the way, so Cancel may be handled inside this call.
     void SetTexts(CString strTitle, CString strLabel1, CString strLabel2, CString strText1, CString strText2);
 
+    // The same texts for a run that shows many in quick succession: only a
+    // text that differs from the one shown is set (a control repaints
+    // whenever its text is set, changed or not), and nothing is pumped.
+    void ShowTexts(const CString& strTitle, const CString& strLabel1, const CString& strLabel2,
+                   const CString& strText1, const CString& strText2);
+
     // Applies nCmdShow to the dialog and the bar; returns whether the dialog
     // was visible before.
     BOOL ShowWindow(int nCmdShow);
@@ -69,8 +75,15 @@ protected:
     void OnClose() override;
     void OnPaint() override;
 
+    // Sets control nIDC's text to text unless *pShown already holds it (or
+    // bAlways).
+    void ShowText(int nIDC, CString* pShown, const CString& text, BOOL bAlways);
+
     float m_fProgress;     // accumulated progress in percent
     MSG m_msg;             // the message being pumped
     int m_nLastPercent;    // last value given to SetPercent, -1 before the first
     CPrcntBar m_bar;
+    // What ShowTexts last set; valid once m_bTextsShown.
+    CString m_strShownTitle, m_strShownLabel1, m_strShownLabel2, m_strShownText1, m_strShownText2;
+    BOOL m_bTextsShown = FALSE;
 };

@@ -61,7 +61,12 @@ TEST_F(StartupTest, FolderNamedLikeTheInformationFileCountsAsPresent)
     ProgramRun program(exeFolder);
     MakeFolders(exeFolder + "\\dizore.prg");
     EXPECT_EQ(0, program.Run("/noui"));
-    // Silent run: the file is taken as present, and nothing it could list
-    // gives a message.
-    EXPECT_TRUE(program.Boxes().empty());
+    // The file is taken as present, not as missing; but as it cannot be
+    // read, the run says so, even a silent one, rather than take it for a
+    // file that lists nothing.
+    const std::vector<uidriver::Box> boxes = program.Boxes();
+    ASSERT_EQ(1u, boxes.size()) << program.Driver().Transcript();
+    EXPECT_EQ(0u, boxes[0].text.find("Error: The registry information file cannot be read.  Nothing was removed.\n\n" +
+                                     LowerAscii(exeFolder) + "\\dizore.prg"))
+        << boxes[0].text;
 }

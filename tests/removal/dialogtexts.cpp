@@ -15,7 +15,6 @@ DialogTextRecorder* g_recorder = NULL;
 
 const int kTextIds[] = {IDC_PROGRESS_TITLE, IDC_PROGRESS_LABEL1, IDC_PROGRESS_TEXT1, IDC_PROGRESS_LABEL2,
                         IDC_PROGRESS_TEXT2};
-const unsigned kAllWritten = (1u << 5) - 1;
 
 int TextIndex(int id)
 {
@@ -24,13 +23,6 @@ int TextIndex(int id)
             return i;
     }
     return -1;
-}
-
-std::string WindowText(HWND hwnd)
-{
-    char text[1024] = {0};
-    GetWindowTextA(hwnd, text, sizeof text);
-    return text;
 }
 
 } // namespace
@@ -85,9 +77,8 @@ DialogTextRecorder::~DialogTextRecorder()
 
 void DialogTextRecorder::Clear()
 {
-    m_written = 0;
     m_sets.clear();
-    m_created = m_shown = m_destroyed = 0;
+    m_created = m_shown = m_destroyed = m_textWrites = 0;
     m_problems.clear();
     m_onSet = nullptr;
 }
@@ -112,7 +103,6 @@ void DialogTextRecorder::Seen(const CWPRETSTRUCT& msg)
         // Only the progress dialog has the title control.
         if (GetDlgItem(msg.hwnd, IDC_PROGRESS_TITLE)) {
             m_dialog = msg.hwnd;
-            m_written = 0;
             ++m_created;
         }
         break;
@@ -122,37 +112,113 @@ void DialogTextRecorder::Seen(const CWPRETSTRUCT& msg)
         break;
     case WM_DESTROY:
         if (msg.hwnd == m_dialog) {
-            if (m_written != 0)
-                m_problems += "a set of texts was left unfinished; ";
             m_dialog = NULL;
             ++m_destroyed;
         }
         break;
     case WM_SETTEXT:
-        if (m_dialog && GetParent(msg.hwnd) == m_dialog)
-            TextWritten(msg.hwnd, GetDlgCtrlID(msg.hwnd));
+        if (m_dialog && GetParent(msg.hwnd) == m_dialog && TextIndex(GetDlgCtrlID(msg.hwnd)) >= 0)
+            ++m_textWrites;
         break;
     default:
         break;
     }
 }
 
-void DialogTextRecorder::TextWritten(HWND control, int id)
+void DialogTextRecorder::Handed(const DialogTexts& set)
 {
-    const int index = TextIndex(id);
-    if (index < 0)
+    if (!m_dialog)
         return;
-    const unsigned bit = 1u << index;
-    if (m_written & bit)
-        m_problems += "control " + std::to_string(id) + " written twice in one set; ";
-    m_written |= bit;
-    std::string* fields[] = {&m_current.title, &m_current.label1, &m_current.text1, &m_current.label2,
-                             &m_current.text2};
-    *fields[index] = WindowText(control);
-    if (m_written != kAllWritten)
-        return;
-    m_written = 0;
-    m_sets.push_back(m_current);
+    m_sets.push_back(set);
     if (m_onSet)
-        m_onSet(m_current, m_dialog);
+        m_onSet(set, m_dialog);
+}
+
+void DialogTextRecorder::RunStarted(const RunContext& ctx)
+{
+    if (m_inner)
+        m_inner->RunStarted(ctx);
+}
+
+void DialogTextRecorder::Notice(const CString& text, UINT style, NoticeKind kind)
+{
+    if (m_inner)
+        m_inner->Notice(text, style, kind);
+}
+
+void DialogTextRecorder::KeyAccessDenied(const CString& keyPath)
+{
+    if (m_inner)
+        m_inner->KeyAccessDenied(keyPath);
+}
+
+int DialogTextRecorder::AskToContinue(const CString& question)
+{
+    return m_inner ? m_inner->AskToContinue(question) : kNotAsked;
+}
+
+BOOL DialogTextRecorder::BeginProgress(const CString& title, const CString& label1, const CString& label2)
+{
+    const BOOL began = m_inner ? m_inner->BeginProgress(title, label1, label2) : TRUE;
+    if (began && m_inner && m_inner->ShowsProgress() && !m_dialog)
+        m_problems += "progress begun without a dialog; ";
+    Handed({static_cast<LPCSTR>(title), static_cast<LPCSTR>(label1), "", static_cast<LPCSTR>(label2), ""});
+    return began;
+}
+
+void DialogTextRecorder::ShowProgress(const CString& title, const CString& label1, const CString& label2,
+                                      const CString& text1, const CString& text2)
+{
+    if (m_inner)
+        m_inner->ShowProgress(title, label1, label2, text1, text2);
+    Handed({static_cast<LPCSTR>(title), static_cast<LPCSTR>(label1), static_cast<LPCSTR>(text1),
+            static_cast<LPCSTR>(label2), static_cast<LPCSTR>(text2)});
+}
+
+void DialogTextRecorder::StepProgress(WORD total)
+{
+    if (m_inner)
+        m_inner->StepProgress(total);
+}
+
+BOOL DialogTextRecorder::CancelRequested()
+{
+    return m_inner ? m_inner->CancelRequested() : FALSE;
+}
+
+BOOL DialogTextRecorder::ShowsProgress() const
+{
+    return m_inner ? m_inner->ShowsProgress() : FALSE;
+}
+
+BOOL DialogTextRecorder::EndProgress()
+{
+    const BOOL cancelled = m_inner ? m_inner->EndProgress() : FALSE;
+    if (m_dialog)
+        m_problems += "progress ended with the dialog still there; ";
+    return cancelled;
+}
+
+void DialogTextRecorder::Item(const ItemResult& item)
+{
+    if (m_inner)
+        m_inner->Item(item);
+}
+
+void DialogTextRecorder::StepEnded(const StepResult& step)
+{
+    if (m_inner)
+        m_inner->StepEnded(step);
+}
+
+void DialogTextRecorder::RunEnded(const RunOutcome& outcome, int exitCode)
+{
+    if (m_inner)
+        m_inner->RunEnded(outcome, exitCode);
+}
+
+void DialogTextRecorder::ShowBusy(BOOL busy)
+{
+    if (m_inner)
+        m_inner->ShowBusy(busy);
 }

@@ -1,12 +1,5 @@
-// Watches the progress dialog of the calling thread from the inside: every
-// set of texts the dialog is given, in order, exactly as its controls
-// receive them, and when the dialog is made, shown and destroyed.
-//
-// A thread hook sees each WM_SETTEXT after the control has handled it and
-// reads the control's text back, so nothing is missed however quickly the
-// texts change. One set is complete once each of the five text controls
-// (title, two labels, two values) has been written once; the writes the
-// dialog makes to itself while it initialises are not a set.
+// The texts of the progress dialog as the file-list engine gives them, and
+// a recorder of them.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +8,8 @@
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "app/reporter.h"
 
 struct DialogTexts {
     std::string title, label1, text1, label2, text2;
@@ -39,15 +34,27 @@ DialogTexts FailureTexts(const std::string& name, const std::string& folder);
 // path helpers (whose shortening has tests of its own).
 std::string ShownFolder(const std::string& folder);
 
-class DialogTextRecorder {
+// Watches a run's progress display: every set of texts the engine gives
+// the dialog, in order, and when the dialog is made, shown and destroyed.
+//
+// The sets are taken where the engine hands them over, on their way to the
+// run's window reporter (which it forwards everything to), because the
+// reporter puts only some of a quick succession of sets on the dialog; a
+// set counts while a progress dialog exists. The dialog's life is seen by
+// a thread hook on its window messages.
+class DialogTextRecorder : public CRunReporter {
 public:
     // Starts watching the calling thread. One recorder at a time.
     DialogTextRecorder();
-    ~DialogTextRecorder();
+    ~DialogTextRecorder() override;
     DialogTextRecorder(const DialogTextRecorder&) = delete;
     DialogTextRecorder& operator=(const DialogTextRecorder&) = delete;
 
-    // Called on the watched thread as each set is completed, with the dialog.
+    // The reporter everything is passed on to (NULL: none).
+    void Forward(CRunReporter* reporter) { m_inner = reporter; }
+
+    // Called on the watched thread as each set is handed over (after the
+    // reporter has had it), with the dialog.
     void OnSet(std::function<void(const DialogTexts&, HWND)> callback) { m_onSet = std::move(callback); }
 
     // Forgets what was seen so far, and the callback.
@@ -57,21 +64,38 @@ public:
     int Created() const { return m_created; }
     int Shown() const { return m_shown; }
     int Destroyed() const { return m_destroyed; }
-    // Writes that did not fit the pattern of whole sets (a control written
-    // twice within one set, a set left half-written at destruction).
+    // How often the dialog's text controls were written, while it existed.
+    int TextWrites() const { return m_textWrites; }
+    // What did not fit: a progress display begun or ended without the dialog
+    // following.
     const std::string& Problems() const { return m_problems; }
+
+    void RunStarted(const RunContext& ctx) override;
+    void Notice(const CString& text, UINT style, NoticeKind kind) override;
+    void KeyAccessDenied(const CString& keyPath) override;
+    int AskToContinue(const CString& question) override;
+    BOOL BeginProgress(const CString& title, const CString& label1, const CString& label2) override;
+    void ShowProgress(const CString& title, const CString& label1, const CString& label2, const CString& text1,
+                      const CString& text2) override;
+    void StepProgress(WORD total) override;
+    BOOL CancelRequested() override;
+    BOOL ShowsProgress() const override;
+    BOOL EndProgress() override;
+    void Item(const ItemResult& item) override;
+    void StepEnded(const StepResult& step) override;
+    void RunEnded(const RunOutcome& outcome, int exitCode) override;
+    void ShowBusy(BOOL busy) override;
 
 private:
     static LRESULT CALLBACK HookProc(int nCode, WPARAM wParam, LPARAM lParam);
     void Seen(const CWPRETSTRUCT& msg);
-    void TextWritten(HWND control, int id);
+    void Handed(const DialogTexts& set);
 
     HHOOK m_hook;
+    CRunReporter* m_inner = NULL;
     HWND m_dialog = NULL;   // the dialog being watched, once initialised
-    DialogTexts m_current;
-    unsigned m_written = 0;  // bits of the controls written in the current set
     std::vector<DialogTexts> m_sets;
-    int m_created = 0, m_shown = 0, m_destroyed = 0;
+    int m_created = 0, m_shown = 0, m_destroyed = 0, m_textWrites = 0;
     std::string m_problems;
     std::function<void(const DialogTexts&, HWND)> m_onSet;
 };

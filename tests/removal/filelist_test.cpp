@@ -1,12 +1,15 @@
 // The file-list engine, called directly: what it deletes, what the progress
 // dialog shows for each entry, the failure question, Cancel and the result
-// codes. The dialog's texts are read on this thread as the controls receive
-// them; the UI driver answers the message boxes from its own thread.
+// codes. The dialog's texts are recorded on this thread as the engine hands
+// them over; the UI driver answers the message boxes from its own thread.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "common/paths.h"
 #include "dialogtexts.h"
 #include "driver/uidriver.h"
+#include "framework/wnd.h"
 #include "removal/filelist.h"
 #include "support/scratch.h"
 #include "support/testrun.h"
@@ -80,9 +83,14 @@ protected:
         CStringList list;
         for (const std::string& entry : entries)
             list.AddTail(entry.c_str());
-        TestRun run(showUI);
+        CWindowReporter shown(showUI ? CWindowReporter::showAll : CWindowReporter::showErrors,
+                              CWnd::GetDesktopWindow());
+        texts.Forward(&shown);
+        TestRun run(texts, showUI);
         lastStep = StepResult();
-        return RemoveFileList(run, &list, UpperAscii(from).c_str(), kTitle, &lastStep);
+        const int result = RemoveFileList(run, &list, UpperAscii(from).c_str(), kTitle, &lastStep);
+        texts.Forward(NULL);
+        return result;
     }
 
     std::vector<uidriver::Box> Boxes()
@@ -157,6 +165,39 @@ TEST_F(FileListTest, PresentEntriesAreDeletedWithTheirTextsInOrder)
     EXPECT_FALSE(FileExists(folder + "a.dll"));
     EXPECT_FALSE(FileExists(folder + "C.Dll"));
     EXPECT_TRUE(FileExists(folder + "kept.dll"));
+}
+
+// A long list of quick entries: the engine hands the dialog every set, but
+// the dialog takes new texts only a few times a second, fewer writes than
+// the sets it was handed. A question still shows, behind it, the texts of
+// the file it asks about.
+TEST_F(FileListTest, QuickEntriesReachTheDialogOnlyAFewTimesASecondButAQuestionShowsItsFile)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i)
+        names.push_back("f" + std::to_string(1000 + i) + ".dll");
+    MakeFiles(names);
+    names.push_back("held.dll");
+    MakeFiles({"held.dll"});
+    driver.Script({"yes"});
+    {
+        HeldFile held(folder + "held.dll");
+        EXPECT_EQ(removePartial, Remove(names));
+    }
+    ASSERT_EQ(1 + 2 * names.size() + 1, texts.Sets().size());
+    EXPECT_EQ(Failing("held.dll", shownFolder), texts.Sets().back());
+    EXPECT_GT(texts.TextWrites(), 0);
+    EXPECT_LT(static_cast<size_t>(texts.TextWrites()), texts.Sets().size());
+
+    const std::vector<uidriver::Box> boxes = Boxes();
+    ASSERT_EQ(1u, boxes.size()) << driver.Transcript();
+    EXPECT_EQ(FailurePrompt(LowerAscii(folder) + "held.dll"), boxes[0].text);
+    const DialogTexts failed = Failing("held.dll", shownFolder);
+    const uidriver::ProgressTexts failing = {failed.title, failed.label1, failed.text1, failed.label2, failed.text2};
+    const std::vector<uidriver::ProgressTexts> seen = driver.Progress();
+    EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), failing)) << driver.Transcript();
+    for (const std::string& name : names)
+        EXPECT_EQ(name == "held.dll", FileExists(folder + name)) << name;
 }
 
 TEST_F(FileListTest, LockedFirstOfThreeAsksAndGoesOnOnlyWhenTold)

@@ -7,6 +7,7 @@
 #include "common/paths.h"
 #include "dialogtexts.h"
 #include "driver/uidriver.h"
+#include "framework/wnd.h"
 #include "removal/filestep.h"
 #include "support/scratch.h"
 #include "support/testrun.h"
@@ -104,7 +105,9 @@ TEST_F(FileStepTest, EachStepShowsItsTitleAndFolderInTheProgressDialog)
         driver.Start();
         DialogTextRecorder texts;
 
-        TestRun run(TRUE, client);
+        CWindowReporter windows(CWindowReporter::showAll, CWnd::GetDesktopWindow());
+        texts.Forward(&windows);
+        TestRun run(texts, TRUE, client);
         c.step(run);
         driver.Stop();
         const bool deleted = !FileExists(file);

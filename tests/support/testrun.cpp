@@ -2,9 +2,13 @@
 
 #include "framework/wnd.h"
 
-TestRun::TestRun(BOOL showUI, const std::string& clientFolder)
+TestRun::TestRun(BOOL showUI, const std::string& clientFolder) : TestRun(m_reporter, showUI, clientFolder)
+{
+}
+
+TestRun::TestRun(CRunReporter& reporter, BOOL showUI, const std::string& clientFolder)
     : m_reporter(showUI ? CWindowReporter::showAll : CWindowReporter::showErrors, CWnd::GetDesktopWindow()),
-      m_ctx(m_reporter)
+      m_ctx(reporter)
 {
     m_ctx.showUI = showUI;
     m_ctx.pParentWnd = CWnd::GetDesktopWindow();

@@ -13,6 +13,8 @@
 class TestRun {
 public:
     explicit TestRun(BOOL showUI = TRUE, const std::string& clientFolder = "");
+    // The same, with reporter as the run's reporter.
+    TestRun(CRunReporter& reporter, BOOL showUI, const std::string& clientFolder = "");
     TestRun(const TestRun&) = delete;
     TestRun& operator=(const TestRun&) = delete;
 
