@@ -17,9 +17,10 @@
 # It runs the 32-bit program where the machine can, else the x86_64 build,
 # and says which.
 #
-# With "names", it times instead the program with /noui on one registry
-# entry whose value-name list holds COUNT names (default "0 1000 10000
-# 100000"), and gives the cost per name beyond the run of an empty list.
+# With "names", it times instead the program with /noui and the floor on
+# one registry entry whose value-name list holds COUNT names (default "0
+# 1000 10000 100000"), and gives the cost per name beyond the run of an
+# empty list.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -31,6 +32,8 @@ fi
 rounds=${1:-5}
 sizes=${2:-"1000x500 10000x2000"}
 [ "$mode" = sizes ] || sizes=${2:-"0 1000 10000 100000"}
+# How often the UI driver looks for boxes to answer (BENCH_POLL_MS).
+poll_ms=${BENCH_POLL_MS:-2}
 
 . "$root/scripts/machine.sh"
 "$root/scripts/setup.sh"
@@ -69,7 +72,7 @@ measure() {
 run_variant() {
     case $1 in
     noui) measure "$2 noui" "$WINE_LOADER" 'C:\ZU Bench\cleanup.exe' /noui ;;
-    ui) measure "$2 ui" "$WINE_LOADER" "$built/tests/uidriver.exe" --yes-to-all -- 'C:\ZU Bench\cleanup.exe' ;;
+    ui) measure "$2 ui" "$WINE_LOADER" "$built/tests/uidriver.exe" --yes-to-all --poll-ms "$poll_ms" -- 'C:\ZU Bench\cleanup.exe' ;;
     floor) measure "$2 floor" "$WINE_LOADER" "$built/benchclient.exe" floor 'C:\ZU Bench' ;;
     esac
 }
@@ -86,10 +89,14 @@ check_removed() {
 if [ "$mode" = names ]; then
     for round in $(seq "$rounds"); do
         for count in $sizes; do
-            winenv_wine "$built/benchclient.exe" names 'C:\ZU Bench' "$count" >/dev/null
-            measure "$count noui" "$WINE_LOADER" 'C:\ZU Bench\cleanup.exe' /noui
-            check_removed "the run of $count names"
-            winenv_wine "$built/benchclient.exe" uninstall 'C:\ZU Bench' >/dev/null
+            for i in 0 1; do
+                variant=floor
+                [ $(((round + i) % 2)) -eq 0 ] && variant=noui
+                winenv_wine "$built/benchclient.exe" names 'C:\ZU Bench' "$count" >/dev/null
+                run_variant "$variant" "$count"
+                check_removed "the $variant run of $count names"
+                winenv_wine "$built/benchclient.exe" uninstall 'C:\ZU Bench' >/dev/null
+            done
         done
     done
     awk -v rounds="$rounds" '
@@ -98,15 +105,18 @@ if [ "$mode" = names ]; then
         for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
         return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
     }
-    { t[$1] = t[$1] " " $3; m[$1] = m[$1] " " $4; if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 } }
+    { key = $1 " " $2; t[key] = t[key] " " $3; m[key] = m[key] " " $4; if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 } }
     END {
-        base = median(t["0"])
-        printf "| names in one list | noui s (median) | ms per name beyond an empty list | peak MiB |\n|---|---|---|---|\n"
+        base = median(t["0 noui"]); fbase = median(t["0 floor"])
+        printf "| names in one list | noui s | floor s | noui ms per name | floor ms per name | peak MiB noui / floor |\n"
+        printf "|---|---|---|---|---|---|\n"
         for (i = 1; i <= n; i++) {
-            c = order[i]; s = median(t[c])
-            printf "| %s | %.2f | %s | %.1f |\n", c, s, c > 0 ? sprintf("%.4f", 1000 * (s - base) / c) : "-", median(m[c]) / 1024
+            c = order[i]; s = median(t[c " noui"]); f = median(t[c " floor"])
+            per = "-"; fper = "-"
+            if (c > 0) { per = sprintf("%.4f", 1000 * (s - base) / c); fper = sprintf("%.4f", 1000 * (f - fbase) / c) }
+            printf "| %s | %.2f | %.2f | %s | %s | %.1f / %.1f |\n", c, s, f, per, fper, median(m[c " noui"]) / 1024, median(m[c " floor"]) / 1024
         }
-        printf "(%d rounds; times of the whole Wine process)\n", rounds
+        printf "(%d interleaved rounds; times of the whole Wine process; per name: beyond the run of an empty list)\n", rounds
     }' "$results"
     exit 0
 fi
