@@ -6,8 +6,9 @@
 
 namespace {
 
-// How often, at most, the progress dialog takes new texts: a file may take a
-// fraction of a millisecond, and faster changes than this cannot be read
+// How often, at most, the progress dialog takes new texts and the cursor
+// changes between busy and idle: a file or registry entry may take a
+// fraction of a millisecond, and faster changes than this cannot be seen
 // but would cost most of the run in painting.
 const DWORD kTextIntervalMs = 40;
 
@@ -34,6 +35,7 @@ void CWindowReporter::Notice(const CString& text, UINT style, NoticeKind kind)
     if (m_shows == showAll || (m_shows == showErrors && kind == noticeError)) {
         ShowPendingTexts();
         AppMessageBox(text, style);
+        m_nBusyShown = -1;
     }
 }
 
@@ -48,7 +50,9 @@ int CWindowReporter::AskToContinue(const CString& question)
         return kNotAsked;
     // The dialog shows what the question is about while it is asked.
     ShowPendingTexts();
-    return AppMessageBox(question, MB_YESNO | MB_ICONQUESTION);
+    const int answer = AppMessageBox(question, MB_YESNO | MB_ICONQUESTION);
+    m_nBusyShown = -1;
+    return answer;
 }
 
 BOOL CWindowReporter::BeginProgress(const CString& title, const CString& label1, const CString& label2)
@@ -122,6 +126,7 @@ BOOL CWindowReporter::EndProgress()
 
 void CWindowReporter::RunEnded(const RunOutcome& outcome, int /*exitCode*/)
 {
+    ShowWantedCursor();
     if (!m_bPreviewSummary || !outcome.started)
         return;
     CString counts;
@@ -137,10 +142,23 @@ void CWindowReporter::ShowBusy(BOOL busy)
 {
     if (m_shows != showAll)
         return;
-    if (busy)
-        ShowWaitCursor();
-    else
-        RestoreCursor();
+    m_bBusyWanted = busy;
+    if (GetTickCount() - m_dwCursorAt >= kTextIntervalMs)
+        ShowWantedCursor();
+}
+
+void CWindowReporter::ShowWantedCursor()
+{
+    if (m_shows != showAll)
+        return;
+    if (m_nBusyShown != (m_bBusyWanted ? 1 : 0)) {
+        if (m_bBusyWanted)
+            ShowWaitCursor();
+        else
+            RestoreCursor();
+        m_nBusyShown = m_bBusyWanted ? 1 : 0;
+    }
+    m_dwCursorAt = GetTickCount();
 }
 
 void CTeeReporter::RunStarted(const RunContext& ctx)

@@ -88,6 +88,8 @@ public:
 private:
     // Puts the texts last given to ShowProgress on the dialog, if any wait.
     void ShowPendingTexts();
+    // Shows the cursor last asked for by ShowBusy, if it is not shown.
+    void ShowWantedCursor();
 
     Shows m_shows;
     CWnd* m_pParentWnd;
@@ -99,6 +101,11 @@ private:
     CString m_pending[5];
     BOOL m_bPending = FALSE;
     DWORD m_dwShownAt = 0;   // tick count when texts were last put on the dialog
+    // The cursor ShowBusy asked for, and the one set (-1: not known, after
+    // a box, which sets the arrow and whose window may set its own).
+    BOOL m_bBusyWanted = FALSE;
+    int m_nBusyShown = -1;
+    DWORD m_dwCursorAt = 0;   // tick count when the cursor was last set
 };
 
 // Every event to two reporters: what is shown (and answered) comes from the
