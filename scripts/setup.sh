@@ -16,10 +16,19 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "setup: installing ${missing[*]}"
+add_i386=
+machine_runs_32bit && ! dpkg --print-foreign-architectures | grep -qx i386 && add_i386=yes
+# Say what will change before anything asks for a password.
 sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-if machine_runs_32bit && ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        echo "setup: missing ${missing[*]}; there is no sudo here: install them as root" >&2
+        exit 1
+    fi
+    sudo_cmd=(sudo)
+fi
+echo "setup: installing ${missing[*]}${add_i386:+ (and adding the i386 architecture)} with apt-get${sudo_cmd[*]:+, through sudo (administrator rights)}"
+if [ -n "$add_i386" ]; then
     "${sudo_cmd[@]}" dpkg --add-architecture i386
 fi
 "${sudo_cmd[@]}" apt-get update -qq

@@ -35,6 +35,11 @@ machine_describe_mode
 
 export CLEANUP_ARTIFACTS="$build/artifacts"
 mkdir -p "$CLEANUP_ARTIFACTS"
+# scripts/wine-run.sh adds a line here for each test program that crashed or
+# ended without its complete report (each fails its test); the count closes
+# this script's output, so a crash at exit is never lost among the results.
+export CLEANUP_CRASHES="$build/crashes.txt"
+: >"$CLEANUP_CRASHES"
 . "$root/scripts/winenv.sh"
 winenv_start "$build/wine"
 winenv_map_drive "$build"
@@ -63,7 +68,7 @@ if [ -n "$doublebyte" ]; then
     echo "Double-byte text, code page 932:"
     (
         export LOCPATH="$build/locale" LC_ALL=ja_JP.UTF-8
-        winenv_start "$build/wine-ja"
+        winenv_start "$build/wine-ja" || exit 1
         winenv_map_drive "$build"
         ctest --output-on-failure -R "$doublebyte"
     ) || status=$?
@@ -80,7 +85,11 @@ if [ -n "$system_drive" ]; then
         winenv_restart_server
         CLEANUP_SYSTEM_DRIVE_TYPE=$type ctest --output-on-failure -R "$system_drive" || status=$?
     done
-    winenv_wine reg delete 'HKLM\Software\Wine\Drives' /v c: /f >/dev/null 2>&1 </dev/null || true
+    # The last run needs C: as a local drive again.
+    if ! winenv_wine reg delete 'HKLM\Software\Wine\Drives' /v c: /f >/dev/null 2>&1 </dev/null; then
+        echo "test.sh: could not make C: a local drive again" >&2
+        exit 1
+    fi
     winenv_restart_server
 fi
 
@@ -91,7 +100,7 @@ wow64=$(chosen_tests_matching FullRun "$@")
 if [ "$CLEANUP_ARCH" = i686 ] && [ -n "$wow64" ]; then
     echo "The 32-bit program in a 64-bit prefix:"
     (
-        winenv_start "$build/wine-wow64" private win64
+        winenv_start "$build/wine-wow64" private win64 || exit 1
         winenv_map_drive "$build"
         CLEANUP_EXPECT_WOW64=1 ctest --output-on-failure -R "$wow64"
     ) || status=$?
@@ -99,4 +108,7 @@ fi
 
 # Last, every chosen test, so ctest's closing summary covers them all.
 ctest --output-on-failure "$@" || status=$?
+
+echo "Test programs that crashed or ended without a complete report: $(grep -c '' "$CLEANUP_CRASHES")"
+sed 's/^/  /' "$CLEANUP_CRASHES"
 exit $status

@@ -8,6 +8,14 @@
 # program and hands them that program's output; they live as long as the
 # prefix. The program's output therefore goes through a file, so that ctest
 # never waits on a pipe that one of them still holds.
+#
+# A run passes only when the program exited with code 0 and, unless it was
+# asked for the list of its tests, printed GoogleTest's complete report:
+# every test that ran passed or was skipped. A program that crashes fails,
+# whenever it crashes, and so does one whose report stops short: a test
+# program that runs a copy of itself returns the copy's exit code, and Wine
+# gives a process that died of a signal the exit code 0. Each such run adds
+# a line to $CLEANUP_CRASHES when that is set; scripts/test.sh prints them.
 set -uo pipefail
 if [ -z "${WINEPREFIX:-}" ] || [ ! -f "$WINEPREFIX/.cleanup-test-prefix" ]; then
     echo "wine-run.sh: no test prefix; run the tests with scripts/test.sh" >&2
@@ -18,24 +26,50 @@ if [ -z "${WINE_LOADER:-}" ]; then
     exit 2
 fi
 out=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
-run() {
-    "$WINE_LOADER" "$@" >"$out" 2>&1 </dev/null
-}
-run "$@"
-rc=$?
-# Now and then (about one program in a few hundred) Wine's loader itself
-# dies of a signal while a finished test program shuts down. Told apart by
-# the signal and by the program's own complete report: a listing of the
-# tests is asked for again, and a run whose every test passed stays passed.
-if [ $rc -gt 128 ]; then
-    if [[ " $* " == *" --gtest_list_tests "* ]]; then
-        run "$@"
-        rc=$?
-    elif grep -q '^\[  PASSED  \]' "$out" && ! grep -q '^\[  FAILED  \]' "$out"; then
-        echo "wine-run.sh: Wine ended with signal $((rc - 128)) after the program had reported all tests passed" >>"$out"
-        rc=0
-    fi
-fi
+trap 'rm -f "$out" "$out.end"' EXIT
+
+# The shell's status cannot tell a loader that died of a signal from a
+# program's exit code: Wine cuts a Windows exit code to its low byte, so an
+# unhandled exception's code (0xC00000FD, a stack overflow, gives 253) reads
+# as "128 + signal". The parent's wait status tells them apart: it leaves the
+# signal's number (0 for none) and the exit code in $out.end.
+perl -e 'my $end = shift; system { $ARGV[0] } @ARGV; my $s = $?;
+         open my $f, ">", $end or die "$end: $!\n";
+         print $f ($s == -1 ? "0 127" : ($s & 127) ? ($s & 127) . " 0" : "0 " . ($s >> 8)), "\n";' \
+    "$out.end" "$WINE_LOADER" "$@" >"$out" 2>&1 </dev/null
+read -r signal rc <"$out.end" 2>/dev/null || { signal=0 rc=127; }
 cat "$out"
-rm -f "$out"
-exit $rc
+
+# Whether the output holds GoogleTest's closing report with no test failed.
+report_complete() {
+    local ran passed skipped
+    ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\{0,1\} from .* ran\..*/\1/p' "$out" | tail -n 1)
+    passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$out" | tail -n 1)
+    skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\},.*/\1/p' "$out" | tail -n 1)
+    [ -n "$ran" ] && [ -n "$passed" ] && [ $((passed + ${skipped:-0})) -eq "$ran" ] &&
+        ! grep -q '^\[  FAILED  \]' "$out"
+}
+
+# Says why the run fails, in the test's output and in the list of crashes.
+crashed() {
+    echo "wine-run.sh: $1" >&2
+    if [ -n "${CLEANUP_CRASHES:-}" ]; then
+        echo "$1: ${*:2}" >>"$CLEANUP_CRASHES"
+    fi
+}
+
+listing=no
+[[ " $* " == *" --gtest_list_tests "* ]] && listing=yes
+if [ "$signal" -ne 0 ]; then
+    if [ $listing = no ] && report_complete; then
+        crashed "Wine's loader died of signal $signal after the program had reported all its tests passed" "$@"
+    else
+        crashed "Wine's loader died of signal $signal" "$@"
+    fi
+    exit $((128 + signal))
+fi
+if [ "$rc" -eq 0 ] && [ $listing = no ] && ! report_complete; then
+    crashed "the program exited with code 0 but its test report is missing or incomplete" "$@"
+    exit 1
+fi
+exit "$rc"

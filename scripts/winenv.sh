@@ -49,7 +49,13 @@ winenv_start() {
         Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
         WINENV_XVFB_PID=$!
         local i
-        for i in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
+        # Xvfb writes its display number once it takes connections; one that
+        # ended (not installed, no socket) is not waited for.
+        for i in $(seq 100); do
+            [ -s "$fdfile" ] && break
+            kill -0 "$WINENV_XVFB_PID" 2>/dev/null || break
+            sleep 0.1
+        done
         if [ ! -s "$fdfile" ]; then
             echo "winenv: the private Xvfb display did not start" >&2
             return 1
