@@ -10,7 +10,8 @@
 # Wine prefix and times, in turn and in a rotating order, three ways of
 # removing it, the client being put back outside the timed part each time:
 #   noui   the program with /noui
-#   ui     the program with its UI, the UI driver answering every box
+#   ui     the program with its UI, the UI driver answering every box (the
+#          program's own time, from its start to its end)
 #   floor  a bare loop making the same deletions with the plain Win32 calls
 # Each time is the whole Wine process, start-up included, as a distribution
 # tool sees it; the peak memory is the process's largest resident set.
@@ -32,8 +33,10 @@ fi
 rounds=${1:-5}
 sizes=${2:-"1000x500 10000x2000"}
 [ "$mode" = sizes ] || sizes=${2:-"0 1000 10000 100000"}
-# How often the UI driver looks for boxes to answer (BENCH_POLL_MS).
-poll_ms=${BENCH_POLL_MS:-2}
+# How often the UI driver looks for boxes to answer (BENCH_POLL_MS): each
+# look is a dozen requests to the window manager, which the program shares,
+# so the driver looks as seldom as answering boxes promptly allows.
+poll_ms=${BENCH_POLL_MS:-20}
 
 . "$root/scripts/machine.sh"
 "$root/scripts/setup.sh"
@@ -72,7 +75,15 @@ measure() {
 run_variant() {
     case $1 in
     noui) measure "$2 noui" "$WINE_LOADER" 'C:\ZU Bench\cleanup.exe' /noui ;;
-    ui) measure "$2 ui" "$WINE_LOADER" "$built/tests/uidriver.exe" --yes-to-all --poll-ms "$poll_ms" -- 'C:\ZU Bench\cleanup.exe' ;;
+    ui)
+        measure "$2 ui" "$WINE_LOADER" "$built/tests/uidriver.exe" --yes-to-all --poll-ms "$poll_ms" \
+            --time 'C:\ZU Bench\ui-time.txt' -- 'C:\ZU Bench\cleanup.exe'
+        # The program's own time, from its start to its end, in place of the
+        # driver's (whose own start-up is no part of the program's run).
+        own=$(tr -d '\r\n' <"$folder/ui-time.txt")
+        sed -i "\$s/^$2 ui [0-9.]*/$2 ui $own/" "$results"
+        rm -f "$folder/ui-time.txt"
+        ;;
     floor) measure "$2 floor" "$WINE_LOADER" "$built/benchclient.exe" floor 'C:\ZU Bench' ;;
     esac
 }

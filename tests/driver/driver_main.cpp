@@ -3,12 +3,14 @@
 //
 //   uidriver [--answers yes,no,ok,...] [--yes-to-all] [--cancel-when TEXT]
 //            [--close-box] [--transcript FILE] [--timeout SECONDS] [--poll-ms MS]
+//            [--time FILE]
 //            -- PROGRAM [ARGS...]
 //
 // Scripted answers go first; after them Yes/No boxes get No, or Yes with
 // --yes-to-all, and OK boxes OK. Prints the transcript of every box and
 // progress text, writes it to FILE when asked, and exits with the program's exit code (-1: could not start
-// it, -2: killed after the time-out).
+// it, -2: killed after the time-out). --time writes the program's running
+// time in seconds (from its start to its end) to FILE.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,7 +52,7 @@ std::string Quote(const std::string& arg)
 int Usage()
 {
     std::fprintf(stderr, "usage: uidriver [--answers a,b,...] [--yes-to-all] [--cancel-when TEXT] [--close-box] "
-                         "[--transcript FILE] [--timeout SECONDS] [--poll-ms MS] -- PROGRAM [ARGS...]\n");
+                         "[--transcript FILE] [--timeout SECONDS] [--poll-ms MS] [--time FILE] -- PROGRAM [ARGS...]\n");
     return 2;
 }
 
@@ -59,7 +61,7 @@ int Usage()
 int main(int argc, char** argv)
 {
     uidriver::Driver driver;
-    std::string transcriptFile, cancelText;
+    std::string transcriptFile, timeFile, cancelText;
     bool cancel = false, closeBox = false;
     DWORD timeoutMs = 120000;
     int i = 1;
@@ -84,6 +86,8 @@ int main(int argc, char** argv)
             cancel = true, cancelText = argv[++i];
         else if (arg == "--transcript")
             transcriptFile = argv[++i];
+        else if (arg == "--time")
+            timeFile = argv[++i];
         else if (arg == "--poll-ms")
             driver.PollEvery(static_cast<DWORD>(std::atoi(argv[++i])));
         else if (arg == "--timeout")
@@ -100,7 +104,14 @@ int main(int argc, char** argv)
     for (; i < argc; ++i)
         commandLine += (commandLine.empty() ? "" : " ") + Quote(argv[i]);
 
-    int exitCode = uidriver::RunWithDriver(driver, commandLine, NULL, timeoutMs);
+    double seconds = 0;
+    int exitCode = uidriver::RunWithDriver(driver, commandLine, NULL, timeoutMs, &seconds);
+    if (!timeFile.empty()) {
+        if (FILE* f = std::fopen(timeFile.c_str(), "w")) {
+            std::fprintf(f, "%.3f\n", seconds);
+            std::fclose(f);
+        }
+    }
     std::string transcript = driver.Transcript();
     std::fputs(transcript.c_str(), stdout);
     if (!transcriptFile.empty()) {

@@ -452,8 +452,12 @@ void Driver::PressCancel(bool closeBox)
     }
 }
 
-int RunWithDriver(Driver& driver, const std::string& commandLine, const char* currentDir, DWORD timeoutMs)
+int RunWithDriver(Driver& driver, const std::string& commandLine, const char* currentDir, DWORD timeoutMs,
+                  double* pSeconds)
 {
+    LARGE_INTEGER frequency, started, ended;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&started);
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
@@ -473,6 +477,9 @@ int RunWithDriver(Driver& driver, const std::string& commandLine, const char* cu
         GetExitCodeProcess(pi.hProcess, &code);
         exitCode = static_cast<int>(code);
     }
+    QueryPerformanceCounter(&ended);
+    if (pSeconds)
+        *pSeconds = static_cast<double>(ended.QuadPart - started.QuadPart) / static_cast<double>(frequency.QuadPart);
     driver.Stop();
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);

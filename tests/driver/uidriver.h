@@ -115,7 +115,10 @@ private:
 // Starts commandLine (the program and its arguments) in folder currentDir
 // (NULL: the driver's own), lets driver watch it, waits up to timeoutMs and
 // returns its exit code; -1 when it could not start, -2 when it had to be
-// killed for taking too long.
-int RunWithDriver(Driver& driver, const std::string& commandLine, const char* currentDir, DWORD timeoutMs);
+// killed for taking too long. *pSeconds, when given, gets the time from its
+// start to its end, the program's own start-up included but not the
+// driver's.
+int RunWithDriver(Driver& driver, const std::string& commandLine, const char* currentDir, DWORD timeoutMs,
+                  double* pSeconds = nullptr);
 
 } // namespace uidriver
