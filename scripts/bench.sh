@@ -88,6 +88,14 @@ run_variant() {
     esac
 }
 
+# The median of a list of numbers in a string, for the tables' awk programs.
+awk_median='
+function median(list, n,    a, i, j, t) {
+    n = split(list, a, " ")
+    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+}'
+
 # check_removed: fails the benchmark when the run left any listed item.
 check_removed() {
     local left
@@ -110,12 +118,7 @@ if [ "$mode" = names ]; then
             done
         done
     done
-    awk -v rounds="$rounds" '
-    function median(list, n,    a, i, j, t) {
-        n = split(list, a, " ")
-        for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
-        return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-    }
+    awk -v rounds="$rounds" "$awk_median"'
     { key = $1 " " $2; t[key] = t[key] " " $3; m[key] = m[key] " " $4; if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 } }
     END {
         base = median(t["0 noui"]); fbase = median(t["0 floor"])
@@ -149,12 +152,7 @@ done
 
 # The table: medians and ranges, the ratios the goals name, per-item cost
 # and peak memory.
-awk -v rounds="$rounds" '
-function median(list, n,    a, i, j, t) {
-    n = split(list, a, " ")
-    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
-    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-}
+awk -v rounds="$rounds" "$awk_median"'
 function lo(list, n, a, i, m) { n = split(list, a, " "); m = a[1]; for (i = 2; i <= n; i++) if (a[i] < m) m = a[i]; return m }
 function hi(list, n, a, i, m) { n = split(list, a, " "); m = a[1]; for (i = 2; i <= n; i++) if (a[i] > m) m = a[i]; return m }
 { key = $1 " " $2; t[key] = t[key] " " $3; m[key] = m[key] " " $4; if (!($1 in seen)) { seen[$1] = 1; order[++ns] = $1 } }
