@@ -104,6 +104,19 @@ std::string Spelling(const SystemTree& tree, size_t index)
     }
 }
 
+// The shortest part of path that names no key yet ("" when the whole path
+// does): what making path would create.
+std::string FirstMissingKey(HKEY root, const std::string& path)
+{
+    for (size_t end = path.find('\\'); ; end = path.find('\\', end + 1)) {
+        const std::string part = path.substr(0, end);
+        if (!part.empty() && !RegKeyExists(root, part))
+            return part;
+        if (end == std::string::npos)
+            return std::string();
+    }
+}
+
 // A probe key with a subkey holding a value. Volatile, since some system
 // trees (the hardware tree) take volatile keys only; it is deleted by the
 // test anyway.
@@ -188,9 +201,9 @@ TEST(SystemKeyRunTest, EachSystemTreeIsRefusedAndKeepsAllButWhatTheFileNamesInsi
     // varies; the value's key is spelt so that the key can be opened.
     std::string absolute = "[ZezurUvur32]\r\n";
     std::string relative = "[Relative 32 bit Registry Entries]\r\n";
-    std::vector<bool> existed;
+    std::vector<std::string> made;
     for (const SystemTree& tree : trees)
-        existed.push_back(RegKeyExists(tree.root, tree.path));
+        made.push_back(FirstMissingKey(tree.root, tree.path));
     for (size_t i = 0; i < trees.size(); ++i) {
         const SystemTree& tree = trees[i];
         MakeProbe(tree.root, Below(tree.path, kProbeKey));
@@ -239,9 +252,10 @@ TEST(SystemKeyRunTest, EachSystemTreeIsRefusedAndKeepsAllButWhatTheFileNamesInsi
     }
     EXPECT_TRUE(diff.appeared.empty() && diff.changed.empty()) << diff.Text();
 
-    // The trees that only the test made (Wine has no SAM or SECURITY tree).
+    // What only the test made (Wine has no SAM or SECURITY tree, and a
+    // 32-bit prefix no Wow6432Node).
     for (size_t i = 0; i < trees.size(); ++i) {
-        if (!existed[i])
-            DeleteRegKeyTree(trees[i].root, trees[i].path);
+        if (!made[i].empty())
+            DeleteRegKeyTree(trees[i].root, made[i]);
     }
 }
