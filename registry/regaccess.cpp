@@ -51,18 +51,6 @@ private:
     HKEY m_h;
 };
 
-// TRUE when the registry would take subKey for the parent key itself: the
-// empty path, and a path of separators only, which is empty once the
-// registry has dropped the trailing separators (it opens "a\\" as "a").
-BOOL NamesParentKey(LPCSTR subKey)
-{
-    if (!subKey)
-        return TRUE;
-    while (*subKey == '\\')
-        ++subKey;
-    return *subKey == '\0';
-}
-
 // The text of registry data up to its first zero byte; cbData may lack the
 // terminator, so the scan never runs past it.
 CString TextOfData(const char* data, DWORD cbData)
@@ -73,6 +61,15 @@ CString TextOfData(const char* data, DWORD cbData)
 }
 
 } // namespace
+
+BOOL NamesParentKey(LPCSTR subKey)
+{
+    if (!subKey)
+        return TRUE;
+    while (*subKey == '\\')
+        ++subKey;
+    return *subKey == '\0';
+}
 
 LONG OpenRegKey(LPCSTR subKey, HKEY* phKey, HKEY hRoot, REGSAM access)
 {

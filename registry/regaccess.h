@@ -18,6 +18,10 @@ void CloseRegKey(HKEY hKey);
 // every other type and for a missing key or value. *pOpenError gets
 // OpenRegKey's code.
 CString ReadRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenError = NULL);
+// TRUE when the registry would take subKey for the parent key itself: the
+// empty path, and a path of separators only, which is empty once the
+// registry has dropped the trailing separators (it opens "a\\" as "a").
+BOOL NamesParentKey(LPCSTR subKey);
 // Deletes subKey below hParent with its whole subtree, depth first; stops at
 // the first failure and returns its Win32 code (ERROR_SUCCESS when gone). An
 // empty subKey is refused with ERROR_BAD_PATHNAME: it would name hParent.

@@ -18,15 +18,6 @@ const char kClientToken[] = "[ZEZURUVUR]";
 const char kSystemToken[] = "[SYSTEM]";
 const char kDefaultValueItem[] = "@";
 
-// Whether a subkey path is empty once its backslashes are dropped, so that
-// it names the root itself.
-BOOL NamesRootOnly(LPCSTR subKey)
-{
-    while (*subKey == '\\')
-        ++subKey;
-    return *subKey == '\0';
-}
-
 } // namespace
 
 CRegCleaner::CRegCleaner(const RunContext& ctx) : m_ctx(ctx), m_entries(10)
@@ -102,7 +93,7 @@ void CRegCleaner::CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* 
     if (entry->m_strValue == kIniEmpty) {
         if (!hRoot) {
             RecordItem(m_ctx, pStep, RefusedItem(itemKey, keyPath, "no such root key"));
-        } else if (NamesRootOnly(subKey)) {
+        } else if (NamesParentKey(subKey)) {
             // The tree deletion refuses this too: the root key itself is
             // never cleared.
             RecordItem(m_ctx, pStep, RefusedItem(itemKey, keyPath, "a whole root key is never deleted"));

@@ -39,10 +39,11 @@ std::string JoinKeyNames(KeyNames::const_iterator first, KeyNames::const_iterato
     return path;
 }
 
-BOOL IsListed(const std::string& path, const char* const* list, size_t count)
+template <size_t N>
+BOOL IsListed(const std::string& path, const char* const (&list)[N])
 {
-    for (size_t i = 0; i < count; ++i) {
-        if (path == list[i])
+    for (const char* listed : list) {
+        if (path == listed)
             return TRUE;
     }
     return FALSE;
@@ -85,7 +86,7 @@ BOOL IsClassKey(const KeyNames& names, size_t from)
     if (from < names.size() && names[from] == "WOW6432NODE")
         ++from;
     const std::string rest = JoinKeyNames(names.begin() + from, names.end());
-    return IsListed(rest, kClassKeys, sizeof kClassKeys / sizeof *kClassKeys);
+    return IsListed(rest, kClassKeys);
 }
 
 // names[from..] below a "Software" key, the same again below its
@@ -97,7 +98,7 @@ BOOL IsSoftwareKey(const KeyNames& names, size_t from)
     if (from < names.size() && names[from] == "CLASSES")
         return IsClassKey(names, from + 1);
     const std::string rest = JoinKeyNames(names.begin() + from, names.end());
-    return IsListed(rest, kSoftwareKeys, sizeof kSoftwareKeys / sizeof *kSoftwareKeys);
+    return IsListed(rest, kSoftwareKeys);
 }
 
 // names[from..] below a user's hive root.
@@ -118,8 +119,7 @@ BOOL IsSystemKey(HKEY hRoot, LPCSTR subKey)
     if (hRoot == HKEY_LOCAL_MACHINE) {
         if (names[0] == "SOFTWARE")
             return IsSoftwareKey(names, 1);
-        return IsListed(JoinKeyNames(names.begin(), names.end()), kMachineKeys,
-                        sizeof kMachineKeys / sizeof *kMachineKeys);
+        return IsListed(JoinKeyNames(names.begin(), names.end()), kMachineKeys);
     }
     if (hRoot == HKEY_CURRENT_USER)
         return IsUserKey(names, 0);
@@ -129,7 +129,6 @@ BOOL IsSystemKey(HKEY hRoot, LPCSTR subKey)
     if (hRoot == HKEY_CLASSES_ROOT)
         return IsClassKey(names, 0);
     if (hRoot == HKEY_CURRENT_CONFIG)
-        return IsListed(JoinKeyNames(names.begin(), names.end()), kConfigKeys,
-                        sizeof kConfigKeys / sizeof *kConfigKeys);
+        return IsListed(JoinKeyNames(names.begin(), names.end()), kConfigKeys);
     return FALSE;
 }

@@ -132,17 +132,8 @@ protected:
             if (item.removedByRun)
                 removed.push_back(entry);
         }
-        const SnapshotDiff diff = CompareSnapshots(before, after);
-        for (const SnapshotChange& change : diff.gone) {
-            bool expected = false;
-            for (const SnapshotEntry& tree : removed)
-                expected = expected || change.entry.IsWithin(tree);
-            EXPECT_TRUE(expected) << "gone, but not the client's: " << change.entry.Text();
-        }
-        SnapshotDiff unexpected;
-        unexpected.appeared = diff.appeared;
-        unexpected.changed = diff.changed;
-        EXPECT_TRUE(unexpected.Empty()) << unexpected.Text();
+        const SnapshotDiff unexpected = UnexplainedBy(CompareSnapshots(before, after), removed);
+        EXPECT_TRUE(unexpected.Empty()) << "not the client's:\n" << unexpected.Text();
     }
 
     TempFolder m_temp;
@@ -347,15 +338,6 @@ std::vector<LogItem> LogItems(const std::string& log)
     return items;
 }
 
-std::string LongRootName(HKEY root)
-{
-    if (root == HKEY_LOCAL_MACHINE)
-        return "HKEY_LOCAL_MACHINE";
-    if (root == HKEY_CURRENT_USER)
-        return "HKEY_CURRENT_USER";
-    return "HKEY_CLASSES_ROOT";
-}
-
 // What the log calls an item: a path, a key path with its root spelt out, or
 // "key : value".
 std::string LogName(const SampleItem& item)
@@ -365,9 +347,9 @@ std::string LogName(const SampleItem& item)
     case SampleItem::kFolder:
         return item.path;
     case SampleItem::kKey:
-        return LongRootName(item.root) + "\\" + item.path;
+        return RootKeyName(item.root) + "\\" + item.path;
     default:
-        return LongRootName(item.root) + "\\" + item.path + " : " + (item.value.empty() ? "(default)" : item.value);
+        return RootKeyName(item.root) + "\\" + item.path + " : " + (item.value.empty() ? "(default)" : item.value);
     }
 }
 

@@ -101,25 +101,6 @@ void ExpectEachItemsFate(const HostileCase& hostileCase)
     }
 }
 
-// The differences between two records (as CompareSnapshots gives them).
-SnapshotDiff CompareEntries(const std::map<SnapshotEntry, std::string>& before,
-                            const std::map<SnapshotEntry, std::string>& after)
-{
-    SnapshotDiff diff;
-    for (const auto& entry : before) {
-        const auto found = after.find(entry.first);
-        if (found == after.end())
-            diff.gone.push_back({entry.first, entry.second, ""});
-        else if (found->second != entry.second)
-            diff.changed.push_back({entry.first, entry.second, found->second});
-    }
-    for (const auto& entry : after) {
-        if (!before.count(entry.first))
-            diff.appeared.push_back({entry.first, "", entry.second});
-    }
-    return diff;
-}
-
 // Every difference of the whole prefix is a removal of an item to go (or of
 // what lies below it); nothing else is gone, new or changed.
 void ExpectOnlyNamedItemsGone(const HostileCase& hostileCase, const std::map<SnapshotEntry, std::string>& before,
@@ -130,17 +111,8 @@ void ExpectOnlyNamedItemsGone(const HostileCase& hostileCase, const std::map<Sna
         if (item.fate == HostileItem::kMustGo)
             toGo.push_back(EntryOf(item));
     }
-    const SnapshotDiff diff = CompareEntries(before, after.Entries());
-    for (const SnapshotChange& change : diff.gone) {
-        bool named = false;
-        for (const SnapshotEntry& tree : toGo)
-            named = named || change.entry.IsWithin(tree);
-        EXPECT_TRUE(named) << "gone, but named by no valid entry: " << change.entry.Text();
-    }
-    SnapshotDiff unexpected;
-    unexpected.appeared = diff.appeared;
-    unexpected.changed = diff.changed;
-    EXPECT_TRUE(unexpected.Empty()) << unexpected.Text();
+    const SnapshotDiff unexpected = UnexplainedBy(CompareEntries(before, after.Entries()), toGo);
+    EXPECT_TRUE(unexpected.Empty()) << "named by no valid entry:\n" << unexpected.Text();
 }
 
 // The prefix before any client of these tests was installed, recorded once

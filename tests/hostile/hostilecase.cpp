@@ -69,15 +69,6 @@ std::string Trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-std::string RootName(HKEY root)
-{
-    if (root == HKEY_LOCAL_MACHINE)
-        return "HKEY_LOCAL_MACHINE";
-    if (root == HKEY_CURRENT_USER)
-        return "HKEY_CURRENT_USER";
-    return "HKEY_CLASSES_ROOT";
-}
-
 HKEY RootFromName(const std::string& name)
 {
     static const struct {
@@ -561,7 +552,7 @@ void Generator::AddBenignKeyTrees(Section& absolute, Section& relative)
         if (!parent.empty())
             AddValue(root, parent, name, "a value of the parent named like the key");
         const std::vector<std::string> wholeKey = {"", "<EMPTY>", "<empty>", "\"\"", "''", "\"<EMPTY>\""};
-        const std::string key = RandomCase(RootName(root)) + "\\" + (Chance(30) ? RandomCase(subKey) : subKey);
+        const std::string key = RandomCase(RootKeyName(root)) + "\\" + (Chance(30) ? RandomCase(subKey) : subKey);
         AddBenignKeyLine(section, key, Pick(wholeKey));
     }
 }
@@ -607,7 +598,7 @@ void Generator::AddBenignValueKey(Section& absolute, Section& relative, int inde
     for (size_t i = 0; i < listed.size(); ++i)
         value += (i ? "\";\"" : "\"") + listed[i];
     value += "\"";
-    const std::string key = RootName(root) + "\\" + subKey;
+    const std::string key = RootKeyName(root) + "\\" + subKey;
     AddBenignKeyLine(section, key, value);
     for (const std::string& name : ReadValueList(value, inRelative, m_clientDir, m_systemDir).names)
         Name(AddValue(root, subKey, name, ""), section, "listed in \"" + key + "\"");
@@ -622,7 +613,7 @@ void Generator::AddRunValue(Section& absolute)
     const std::string name = "HzTray" + std::to_string(Below(1000));
     Name(AddValue(root, subKey, name, ""), absolute, "a value listed inside a system tree");
     AddValue(root, subKey, name + "x", "beside a value listed inside a system tree");
-    const std::string key = Chance(50) ? OddKeyPath(root, subKey, true) : RootName(root) + "\\" + subKey;
+    const std::string key = Chance(50) ? OddKeyPath(root, subKey, true) : RootKeyName(root) + "\\" + subKey;
     AddBenignKeyLine(absolute, key, "\"" + name + "\"");
     m_case.kinds.push_back("a value inside a system tree: " + key);
 }
@@ -649,7 +640,7 @@ void Generator::TakeAlongWhatNamedTreesHold()
 // readable path never has.
 std::string Generator::OddKeyPath(HKEY root, const std::string& subKey, bool readable)
 {
-    std::string path = RandomCase(RootName(root));
+    std::string path = RandomCase(RootKeyName(root));
     bool first = true;
     for (const std::string& name : SplitOn(subKey, "\\")) {
         path += (Chance(40) && !(first && readable) ? "\\\\" : "\\") + RandomCase(name);
@@ -1142,10 +1133,10 @@ std::string HostileItem::Describe() const
         what = "folder " + path;
         break;
     case kKey:
-        what = "key    " + RootName(root) + "\\" + path;
+        what = "key    " + RootKeyName(root) + "\\" + path;
         break;
     default:
-        what = "value  " + RootName(root) + "\\" + path + " : " +
+        what = "value  " + RootKeyName(root) + "\\" + path + " : " +
                (value.empty() ? "(default)" : "\"" + value.substr(0, 80) + "\"");
     }
     return what + (note.empty() ? "" : "  (" + note + ")");

@@ -131,10 +131,7 @@ std::vector<std::string> FirstSubkeys(HKEY root, const std::string& subKey)
 
 std::string TreeText(const GuardedTree& tree)
 {
-    const char* root = tree.root == HKEY_LOCAL_MACHINE ? "HKEY_LOCAL_MACHINE"
-                       : tree.root == HKEY_CURRENT_USER ? "HKEY_CURRENT_USER"
-                                                        : "HKEY_CLASSES_ROOT";
-    return std::string(root) + "\\" + tree.subKey;
+    return RootKeyName(tree.root) + "\\" + tree.subKey;
 }
 
 } // namespace

@@ -254,6 +254,19 @@ std::string LowerAscii(std::string s)
     return s;
 }
 
+std::string RootKeyName(HKEY root)
+{
+    if (root == HKEY_LOCAL_MACHINE)
+        return "HKEY_LOCAL_MACHINE";
+    if (root == HKEY_CURRENT_USER)
+        return "HKEY_CURRENT_USER";
+    if (root == HKEY_CLASSES_ROOT)
+        return "HKEY_CLASSES_ROOT";
+    if (root == HKEY_USERS)
+        return "HKEY_USERS";
+    return "?";
+}
+
 std::string UpperAscii(std::string s)
 {
     for (char& c : s) {

@@ -82,6 +82,9 @@ bool RegValueExists(HKEY root, const std::string& subKey, const std::string& nam
 std::string GetRegString(HKEY root, const std::string& subKey, const std::string& name);
 // Deletes a key with its subtree (test clean-up).
 void DeleteRegKeyTree(HKEY root, const std::string& subKey);
+// A root's name as the information file and the log spell it
+// ("HKEY_LOCAL_MACHINE"); "?" for a root the tests do not use.
+std::string RootKeyName(HKEY root);
 
 // ASCII letters only change case: enough for the program's own texts and
 // the test's folder names, and independent of any code page.

@@ -425,17 +425,38 @@ std::string SnapshotDiff::Text() const
 
 SnapshotDiff CompareSnapshots(const Snapshot& before, const Snapshot& after)
 {
+    return CompareEntries(before.Entries(), after.Entries());
+}
+
+SnapshotDiff CompareEntries(const std::map<SnapshotEntry, std::string>& before,
+                            const std::map<SnapshotEntry, std::string>& after)
+{
     SnapshotDiff diff;
-    for (const auto& entry : before.Entries()) {
-        auto found = after.Entries().find(entry.first);
-        if (found == after.Entries().end())
+    for (const auto& entry : before) {
+        auto found = after.find(entry.first);
+        if (found == after.end())
             diff.gone.push_back({entry.first, entry.second, ""});
         else if (found->second != entry.second)
             diff.changed.push_back({entry.first, entry.second, found->second});
     }
-    for (const auto& entry : after.Entries()) {
-        if (!before.Has(entry.first))
+    for (const auto& entry : after) {
+        if (!before.count(entry.first))
             diff.appeared.push_back({entry.first, "", entry.second});
     }
     return diff;
+}
+
+SnapshotDiff UnexplainedBy(const SnapshotDiff& diff, const std::vector<SnapshotEntry>& removedTrees)
+{
+    SnapshotDiff unexplained;
+    for (const SnapshotChange& change : diff.gone) {
+        bool removed = false;
+        for (const SnapshotEntry& tree : removedTrees)
+            removed = removed || change.entry.IsWithin(tree);
+        if (!removed)
+            unexplained.gone.push_back(change);
+    }
+    unexplained.appeared = diff.appeared;
+    unexplained.changed = diff.changed;
+    return unexplained;
 }

@@ -87,6 +87,12 @@ struct SnapshotDiff {
 };
 
 SnapshotDiff CompareSnapshots(const Snapshot& before, const Snapshot& after);
+// The same for two records, as Snapshot::Entries gives them.
+SnapshotDiff CompareEntries(const std::map<SnapshotEntry, std::string>& before,
+                            const std::map<SnapshotEntry, std::string>& after);
+// What of diff the removal of removedTrees (and all below them) does not
+// account for: whatever else is gone, and everything new or changed.
+SnapshotDiff UnexplainedBy(const SnapshotDiff& diff, const std::vector<SnapshotEntry>& removedTrees);
 
 // The registry's own name of a key ("\REGISTRY\MACHINE\SOFTWARE"), upper-case,
 // as a link names its target; "" when the key cannot be opened.
