@@ -6,10 +6,10 @@
 
 namespace {
 
-// How often, at most, the progress dialog takes new texts and the cursor
-// changes between busy and idle: a file or registry entry may take a
-// fraction of a millisecond, and faster changes than this cannot be seen
-// but would cost most of the run in painting.
+// How often, at most, the progress dialog takes new texts and a new
+// percentage, and the cursor changes between busy and idle: a file or
+// registry entry may take a fraction of a millisecond, and faster changes
+// than this cannot be seen but would cost most of the run in painting.
 const DWORD kTextIntervalMs = 40;
 
 } // namespace
@@ -72,6 +72,7 @@ BOOL CWindowReporter::BeginProgress(const CString& title, const CString& label1,
     dialog->UpdateWindow();
     m_progress = std::move(dialog);
     m_bPending = FALSE;
+    m_nPendingPercent = -1;
     m_dwShownAt = GetTickCount();
     return TRUE;
 }
@@ -93,17 +94,25 @@ void CWindowReporter::ShowProgress(const CString& title, const CString& label1, 
 
 void CWindowReporter::ShowPendingTexts()
 {
-    if (!m_progress || !m_bPending)
+    if (!m_progress || (!m_bPending && m_nPendingPercent < 0))
         return;
-    m_progress->ShowTexts(m_pending[0], m_pending[1], m_pending[2], m_pending[3], m_pending[4]);
+    if (m_bPending)
+        m_progress->ShowTexts(m_pending[0], m_pending[1], m_pending[2], m_pending[3], m_pending[4]);
+    if (m_nPendingPercent >= 0)
+        m_progress->SetPercent(m_nPendingPercent);
     m_bPending = FALSE;
+    m_nPendingPercent = -1;
     m_dwShownAt = GetTickCount();
 }
 
 void CWindowReporter::StepProgress(WORD total)
 {
-    if (m_progress)
-        m_progress->Step(total);
+    if (!m_progress)
+        return;
+    // The sum advances with every item; the bar shows it with the texts.
+    m_nPendingPercent = m_progress->AdvanceProgress(total);
+    if (GetTickCount() - m_dwShownAt >= kTextIntervalMs)
+        ShowPendingTexts();
 }
 
 BOOL CWindowReporter::CancelRequested()

@@ -86,7 +86,8 @@ public:
     void ShowBusy(BOOL busy) override;
 
 private:
-    // Puts the texts last given to ShowProgress on the dialog, if any wait.
+    // Puts the texts last given to ShowProgress, and the bar's percentage,
+    // on the dialog, if they wait.
     void ShowPendingTexts();
     // Shows the cursor last asked for by ShowBusy, if it is not shown.
     void ShowWantedCursor();
@@ -100,6 +101,7 @@ private:
     // The texts of the last ShowProgress, until the dialog shows them.
     CString m_pending[5];
     BOOL m_bPending = FALSE;
+    int m_nPendingPercent = -1;   // the bar's percentage to show, -1: none waits
     DWORD m_dwShownAt = 0;   // tick count when texts were last put on the dialog
     // The cursor ShowBusy asked for, and the one set (-1: not known, after
     // a box, which sets the arrow and whose window may set its own).

@@ -500,3 +500,47 @@ TEST(ProgressDlgLifetime, WithoutItsBarTheDialogWorksAndRepaintsNothingElse)
     }
     DestroyWindow(hOther);
 }
+
+// The run's window reporter hands the bar many quick steps: the bar repaints
+// only a few times a second, yet a box finds it showing the last step.
+TEST(WindowReporterBar, QuickStepsRepaintTheBarSeldomButABoxFindsItCurrent)
+{
+    uidriver::Driver driver(GetCurrentProcessId());
+    driver.Start();
+    CWindowReporter reporter(CWindowReporter::showAll, NULL);
+    ASSERT_TRUE(reporter.BeginProgress("Removing Test Files...", "Removing:", "From:"));
+    HWND hDlg = NULL;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hWnd, LPARAM lParam) {
+            if (!GetDlgItem(hWnd, IDC_PROGRESS_TITLE))
+                return TRUE;
+            *reinterpret_cast<HWND*>(lParam) = hWnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&hDlg));
+    ASSERT_TRUE(hDlg);
+    HWND hBar = FindWindowExA(hDlg, NULL, NULL, "TarvikPercentBar");
+    ASSERT_TRUE(hBar);
+    PaintNow(hDlg);
+    PaintCounter barPaints(hBar);
+
+    // 200 quick items: the percentage changes 100 times.
+    const WORD kItems = 200;
+    for (WORD i = 0; i < kItems; ++i) {
+        reporter.ShowProgress("Removing Test Files...", "Removing:", "From:", "f.dll", "c:\\test\\");
+        reporter.StepProgress(kItems);
+        EXPECT_FALSE(reporter.CancelRequested());
+    }
+    const int paintsWhileQuick = barPaints.Take();
+    EXPECT_LT(paintsWhileQuick, 100) << "every change of the percentage was painted";
+
+    reporter.Notice("All test files are gone.", MB_OK | MB_ICONINFORMATION, noticeOutcome);
+    driver.Stop();
+    ASSERT_EQ(1u, driver.Boxes().size()) << driver.Transcript();
+    // Painted before the box came, as a later step would have painted it.
+    PaintNow(hDlg);
+    ExpectBarPicture(CaptureWindow(hBar), 100);
+    reporter.EndProgress();
+    DrainQueue();
+}
