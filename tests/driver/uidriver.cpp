@@ -455,6 +455,10 @@ void Driver::PressCancel(bool closeBox)
 int RunWithDriver(Driver& driver, const std::string& commandLine, const char* currentDir, DWORD timeoutMs,
                   double* pSeconds)
 {
+    // A session has its desktop before any program of it starts. Under Wine
+    // the first window call of a session starts it, which is no part of the
+    // program's run: bring it up here, before the clock starts.
+    GetDesktopWindow();
     LARGE_INTEGER frequency, started, ended;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&started);
