@@ -5,7 +5,10 @@
 #   scripts/bench.sh names [ROUNDS] [COUNTS]
 #
 # ROUNDS (default 5) interleaved rounds per size; SIZES (default
-# "1000x500 10000x2000") a list of FILESxENTRIES. For each size and round it
+# "1000x500 10000x2000") a list of FILESxENTRIES, to which a small client
+# (10x2: the same steps, dialogs and boxes as the large ones) is added, to
+# tell the cost per item beyond what every run costs whatever its size. For
+# each size and round it
 # installs a generated client (bench/benchclient_main.cpp) into a throwaway
 # Wine prefix and times, in turn and in a rotating order, three ways of
 # removing it, the client being put back outside the timed part each time:
@@ -88,6 +91,12 @@ run_variant() {
     esac
 }
 
+# settle: the files of the client just put back go to disk before the
+# clock starts, not during the timed run.
+settle() {
+    sync
+}
+
 # The median of a list of numbers in a string, for the tables' awk programs.
 awk_median='
 function median(list, n,    a, i, j, t) {
@@ -112,6 +121,7 @@ if [ "$mode" = names ]; then
                 variant=floor
                 [ $(((round + i) % 2)) -eq 0 ] && variant=noui
                 winenv_wine "$built/benchclient.exe" names 'C:\ZU Bench' "$count" >/dev/null
+                settle
                 run_variant "$variant" "$count"
                 check_removed "the $variant run of $count names"
                 winenv_wine "$built/benchclient.exe" uninstall 'C:\ZU Bench' >/dev/null
@@ -136,12 +146,14 @@ if [ "$mode" = names ]; then
 fi
 
 variants=(noui ui floor)
-for size in $sizes; do
+# A small client first: what every run costs whatever its size.
+for size in 10x2 $sizes; do
     files=${size%x*} entries=${size#*x}
     for round in $(seq "$rounds"); do
         for i in 0 1 2; do
             variant=${variants[$(((round + i) % 3))]}
             winenv_wine "$built/benchclient.exe" install 'C:\ZU Bench' "$files" "$entries" >/dev/null
+            settle
             run_variant "$variant" "$size"
             # A run that removed nothing would be quick and meaningless.
             check_removed "$variant"
@@ -157,18 +169,27 @@ function lo(list, n, a, i, m) { n = split(list, a, " "); m = a[1]; for (i = 2; i
 function hi(list, n, a, i, m) { n = split(list, a, " "); m = a[1]; for (i = 2; i <= n; i++) if (a[i] > m) m = a[i]; return m }
 { key = $1 " " $2; t[key] = t[key] " " $3; m[key] = m[key] " " $4; if (!($1 in seen)) { seen[$1] = 1; order[++ns] = $1 } }
 END {
-    printf "| size (files x entries) | noui s (min-max) | ui s (min-max) | floor s (min-max) | noui / floor | ui / noui | noui ms per item | noui / NSIS-made (est.) | peak MiB noui / floor |\n"
-    printf "|---|---|---|---|---|---|---|---|---|\n"
+    n0 = median(t["10x2 noui"]); u0 = median(t["10x2 ui"]); i0 = 12
+    printf "| size (files x entries) | noui s (min-max) | ui s (min-max) | floor s (min-max) | noui / floor | ui / noui | ui / noui beyond the small client | noui ms per item | noui ms per item beyond the small client | noui / NSIS-made (est.) | peak MiB noui / floor |\n"
+    printf "|---|---|---|---|---|---|---|---|---|---|---|\n"
     for (s = 1; s <= ns; s++) {
         size = order[s]; split(size, fe, "x"); items = fe[1] + fe[2]
         n = median(t[size " noui"]); u = median(t[size " ui"]); f = median(t[size " floor"])
-        # The NSIS-made uninstaller measured 2.5 x the floor at 1k items and
-        # 2.1 x at 10k (the ratios the project was given); estimated so.
-        nsis = (items < 5000 ? 2.5 : 2.14) * f
-        printf "| %s | %.2f (%.2f-%.2f) | %.2f (%.2f-%.2f) | %.2f (%.2f-%.2f) | %.2f | %.2f | %.3f | %.2f | %.1f / %.1f |\n", \
+        per = sprintf("%.3f", 1000 * n / items); beyond = "-"; uiBeyond = "-"
+        if (items > i0) {
+            beyond = sprintf("%.3f", 1000 * (n - n0) / (items - i0))
+            uiBeyond = sprintf("%.2f", (u - u0) / (n - n0))
+        }
+        nsis = "-"
+        if (items >= 1000) {
+            # The NSIS-made uninstaller measured 2.5 x the floor at 1k items
+            # and 2.1 x at 10k (the ratios the project was given); estimated so.
+            nsis = sprintf("%.2f", n / ((items < 5000 ? 2.5 : 2.14) * f))
+        }
+        printf "| %s | %.2f (%.2f-%.2f) | %.2f (%.2f-%.2f) | %.2f (%.2f-%.2f) | %.2f | %.2f | %s | %s | %s | %s | %.1f / %.1f |\n", \
             size, n, lo(t[size " noui"]), hi(t[size " noui"]), u, lo(t[size " ui"]), hi(t[size " ui"]), \
-            f, lo(t[size " floor"]), hi(t[size " floor"]), n / f, u / n, 1000 * n / items, n / nsis, \
+            f, lo(t[size " floor"]), hi(t[size " floor"]), n / f, u / n, uiBeyond, per, beyond, nsis, \
             median(m[size " noui"]) / 1024, median(m[size " floor"]) / 1024
     }
-    printf "(%d interleaved rounds per size; times of the whole Wine process)\n", rounds
+    printf "(%d interleaved rounds per size; times of the whole Wine process; 10x2 is the small client: start-up, the steps, their dialogs and boxes)\n", rounds
 }' "$results"
