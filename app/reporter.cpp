@@ -33,7 +33,7 @@ void CWindowReporter::RunStarted(const RunContext& ctx)
 void CWindowReporter::Notice(const CString& text, UINT style, NoticeKind kind)
 {
     if (m_shows == showAll || (m_shows == showErrors && kind == noticeError)) {
-        ShowPendingTexts();
+        ShowPendingProgress();
         AppMessageBox(text, style);
         m_nBusyShown = -1;
     }
@@ -49,7 +49,7 @@ int CWindowReporter::AskToContinue(const CString& question)
     if (m_shows != showAll)
         return kNotAsked;
     // The dialog shows what the question is about while it is asked.
-    ShowPendingTexts();
+    ShowPendingProgress();
     const int answer = AppMessageBox(question, MB_YESNO | MB_ICONQUESTION);
     m_nBusyShown = -1;
     return answer;
@@ -89,10 +89,10 @@ void CWindowReporter::ShowProgress(const CString& title, const CString& label1, 
     m_pending[4] = text2;
     m_bPending = TRUE;
     if (GetTickCount() - m_dwShownAt >= kTextIntervalMs)
-        ShowPendingTexts();
+        ShowPendingProgress();
 }
 
-void CWindowReporter::ShowPendingTexts()
+void CWindowReporter::ShowPendingProgress()
 {
     if (!m_progress || (!m_bPending && m_nPendingPercent < 0))
         return;
@@ -112,7 +112,7 @@ void CWindowReporter::StepProgress(WORD total)
     // The sum advances with every item; the bar shows it with the texts.
     m_nPendingPercent = m_progress->AdvanceProgress(total);
     if (GetTickCount() - m_dwShownAt >= kTextIntervalMs)
-        ShowPendingTexts();
+        ShowPendingProgress();
 }
 
 BOOL CWindowReporter::CancelRequested()

@@ -88,7 +88,7 @@ public:
 private:
     // Puts the texts last given to ShowProgress, and the bar's percentage,
     // on the dialog, if they wait.
-    void ShowPendingTexts();
+    void ShowPendingProgress();
     // Shows the cursor last asked for by ShowBusy, if it is not shown.
     void ShowWantedCursor();
 

@@ -538,7 +538,8 @@ TEST(WindowReporterBar, QuickStepsRepaintTheBarSeldomButABoxFindsItCurrent)
     reporter.Notice("All test files are gone.", MB_OK | MB_ICONINFORMATION, noticeOutcome);
     driver.Stop();
     ASSERT_EQ(1u, driver.Boxes().size()) << driver.Transcript();
-    // Painted before the box came, as a later step would have painted it.
+    // No step came after the box: the bar shows the last one only if it was
+    // put on the dialog before the box.
     PaintNow(hDlg);
     ExpectBarPicture(CaptureWindow(hBar), 100);
     reporter.EndProgress();
