@@ -1,5 +1,6 @@
 // benchclient: a generated ZezurUvur client for the benchmark, and the floor
-// it is measured against.
+// it is measured against (without windows: this program loads no window
+// library, as a bare loop would not; benchuifloor is the floor with them).
 //
 //   benchclient install FOLDER FILES ENTRIES
 //       installs FILES files (a tenth in the SYSTEM folder, the rest in the
@@ -21,6 +22,8 @@
 //       removes whatever of the generated client is left
 #include <windows.h>
 
+#include "bench/benchitems.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,13 +37,6 @@ const char kClientFolder[] = "C:\\Program Files\\Diziva\\ZezurUvur Bench";
 const char kAppPaths[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\RurAzed.EXE";
 const char kKeysRoot[] = "Software\\Diziva\\ZezurUvur Bench";
 const int kValuesPerList = 4;
-
-std::string SystemFolder()
-{
-    char path[MAX_PATH] = {0};
-    GetSystemDirectoryA(path, MAX_PATH);
-    return path;
-}
 
 std::string Name(const char* stem, int i)
 {
@@ -141,34 +137,14 @@ int InstallNames(const std::string& folder, int count)
 // The floor: the same deletions with nothing around them.
 int Floor(const std::string& folder)
 {
-    std::ifstream items(folder + "\\items.txt", std::ios::binary);
-    std::string line;
-    while (std::getline(items, line)) {
-        const std::string rest = line.substr(2);
-        if (line[0] == 'F') {
-            DeleteFileA(rest.c_str());
-        } else if (line[0] == 'K') {
-            RegDeleteKeyA(HKEY_CURRENT_USER, (rest + "\\Sub").c_str());
-            RegDeleteKeyA(HKEY_CURRENT_USER, rest.c_str());
-        } else {
-            const size_t tab = rest.find('\t');
-            HKEY key = NULL;
-            if (RegOpenKeyExA(HKEY_CURRENT_USER, rest.substr(0, tab).c_str(), 0, KEY_SET_VALUE, &key) ==
-                ERROR_SUCCESS) {
-                RegDeleteValueA(key, rest.substr(tab + 1).c_str());
-                RegCloseKey(key);
-            }
-        }
-    }
+    ForEachItem(folder, DeleteItem);
     return 0;
 }
 
 int Left(const std::string& folder)
 {
-    std::ifstream items(folder + "\\items.txt", std::ios::binary);
-    std::string line;
     int left = 0;
-    while (std::getline(items, line)) {
+    ForEachItem(folder, [&left](const std::string& line) {
         const std::string rest = line.substr(2);
         HKEY key = NULL;
         if (line[0] == 'F') {
@@ -185,7 +161,7 @@ int Left(const std::string& folder)
                 RegCloseKey(key);
             }
         }
-    }
+    });
     std::printf("%d\n", left);
     return left == 0 ? 0 : 1;
 }
@@ -212,12 +188,10 @@ void DeleteTree(HKEY root, const std::string& subKey)
 
 int Uninstall(const std::string& folder)
 {
-    std::ifstream items(folder + "\\items.txt", std::ios::binary);
-    std::string line;
-    while (std::getline(items, line)) {
+    ForEachItem(folder, [](const std::string& line) {
         if (line[0] == 'F')
             DeleteFileA(line.substr(2).c_str());
-    }
+    });
     DeleteTree(HKEY_CURRENT_USER, kKeysRoot);
     DeleteTree(HKEY_LOCAL_MACHINE, kAppPaths);
     return 0;

@@ -12,10 +12,15 @@
 # installs a generated client (bench/benchclient_main.cpp) into a throwaway
 # Wine prefix and times, in turn and in a rotating order, three ways of
 # removing it, the client being put back outside the timed part each time:
-#   noui   the program with /noui
-#   ui     the program with its UI, the UI driver answering every box (the
-#          program's own time, from its start to its end)
-#   floor  a bare loop making the same deletions with the plain Win32 calls
+#   noui     the program with /noui
+#   ui       the program with its UI, the UI driver answering every box (the
+#            program's own time, from its start to its end)
+#   floor    a bare loop making the same deletions with the plain Win32
+#            calls (bench/benchclient_main.cpp)
+#   uifloor  the same bare loop with the windows the program shows, made
+#            with the plain Win32 calls (bench/uifloor_main.cpp), timed as
+#            ui is: what those windows cost on this system, whoever makes
+#            them
 # Each time is the whole Wine process, start-up included, as a distribution
 # tool sees it; the peak memory is the process's largest resident set.
 # It runs the 32-bit program where the machine can, else the x86_64 build,
@@ -51,7 +56,7 @@ fi
 machine_choose_mode
 built="$build/$CLEANUP_ARCH"
 cmake -S "$root" -B "$built" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$CLEANUP_ARCH-w64-mingw32.cmake" >/dev/null
-cmake --build "$built" -j"$(nproc)" --target cleanup uidriver benchclient >/dev/null
+cmake --build "$built" -j"$(nproc)" --target cleanup uidriver benchclient benchuifloor >/dev/null
 machine_describe_mode
 echo "Program: $built/cleanup.exe ($(stat -c %s "$built/cleanup.exe") bytes)"
 
@@ -60,7 +65,7 @@ winenv_start "$build/bench"
 winenv_map_drive "$build"
 folder="$WINEPREFIX/drive_c/ZU Bench"
 mkdir -p "$folder"
-cp "$built/cleanup.exe" "$folder/"
+cp "$built/cleanup.exe" "$built/benchuifloor.exe" "$folder/"
 cd "$folder"
 results="$build/bench/results.txt"
 : >"$results"
@@ -75,19 +80,34 @@ measure() {
     rm -f "$out"
 }
 
+# measure_driven NAME PROGRAM ARGS...: one timed run of a windowed program,
+# the UI driver answering its boxes; the time is the program's own, from its
+# start to its end, in place of the driver's (whose own start-up is no part
+# of the program's run).
+measure_driven() {
+    local name=$1 own boxes
+    shift
+    measure "$name" "$WINE_LOADER" "$built/tests/uidriver.exe" --yes-to-all --poll-ms "$poll_ms" \
+        --time 'C:\ZU Bench\ui-time.txt' --transcript 'C:\ZU Bench\ui-transcript.txt' -- "$@"
+    own=$(tr -d '\r\n' <"$folder/ui-time.txt")
+    sed -i "\$s/^$name [0-9.]*/$name $own/" "$results"
+    # Both file lists end with their result box; a run that showed other
+    # boxes (an error) or none (no windows) is not the run being measured.
+    boxes=$(grep -c '^box \[information\] \[OK\] .*removed\.' "$folder/ui-transcript.txt" || true)
+    if [ "$boxes" != 2 ] || [ "$(grep -c '^box ' "$folder/ui-transcript.txt")" != 2 ]; then
+        echo "bench: the $name run did not show the two result boxes:" >&2
+        cat "$folder/ui-transcript.txt" >&2
+        exit 1
+    fi
+    rm -f "$folder/ui-time.txt" "$folder/ui-transcript.txt"
+}
+
 run_variant() {
     case $1 in
     noui) measure "$2 noui" "$WINE_LOADER" 'C:\ZU Bench\cleanup.exe' /noui ;;
-    ui)
-        measure "$2 ui" "$WINE_LOADER" "$built/tests/uidriver.exe" --yes-to-all --poll-ms "$poll_ms" \
-            --time 'C:\ZU Bench\ui-time.txt' -- 'C:\ZU Bench\cleanup.exe'
-        # The program's own time, from its start to its end, in place of the
-        # driver's (whose own start-up is no part of the program's run).
-        own=$(tr -d '\r\n' <"$folder/ui-time.txt")
-        sed -i "\$s/^$2 ui [0-9.]*/$2 ui $own/" "$results"
-        rm -f "$folder/ui-time.txt"
-        ;;
+    ui) measure_driven "$2 ui" 'C:\ZU Bench\cleanup.exe' ;;
     floor) measure "$2 floor" "$WINE_LOADER" "$built/benchclient.exe" floor 'C:\ZU Bench' ;;
+    uifloor) measure_driven "$2 uifloor" 'C:\ZU Bench\benchuifloor.exe' 'C:\ZU Bench' ;;
     esac
 }
 
@@ -145,13 +165,13 @@ if [ "$mode" = names ]; then
     exit 0
 fi
 
-variants=(noui ui floor)
+variants=(noui ui floor uifloor)
 # A small client first: what every run costs whatever its size.
 for size in 10x2 $sizes; do
     files=${size%x*} entries=${size#*x}
     for round in $(seq "$rounds"); do
-        for i in 0 1 2; do
-            variant=${variants[$(((round + i) % 3))]}
+        for i in "${!variants[@]}"; do
+            variant=${variants[$(((round + i) % ${#variants[@]}))]}
             winenv_wine "$built/benchclient.exe" install 'C:\ZU Bench' "$files" "$entries" >/dev/null
             settle
             run_variant "$variant" "$size"
@@ -162,34 +182,41 @@ for size in 10x2 $sizes; do
     done
 done
 
-# The table: medians and ranges, the ratios the goals name, per-item cost
-# and peak memory.
+# The tables: medians and ranges, the ratios the goals name, the windowed
+# floor's, peak memory; then the cost per item.
 awk -v rounds="$rounds" "$awk_median"'
 function lo(list, n, a, i, m) { n = split(list, a, " "); m = a[1]; for (i = 2; i <= n; i++) if (a[i] < m) m = a[i]; return m }
 function hi(list, n, a, i, m) { n = split(list, a, " "); m = a[1]; for (i = 2; i <= n; i++) if (a[i] > m) m = a[i]; return m }
+function cell(key) { return sprintf("%.2f (%.2f-%.2f)", median(t[key]), lo(t[key]), hi(t[key])) }
 { key = $1 " " $2; t[key] = t[key] " " $3; m[key] = m[key] " " $4; if (!($1 in seen)) { seen[$1] = 1; order[++ns] = $1 } }
 END {
     n0 = median(t["10x2 noui"]); u0 = median(t["10x2 ui"]); i0 = 12
-    printf "| size (files x entries) | noui s (min-max) | ui s (min-max) | floor s (min-max) | noui / floor | ui / noui | ui / noui beyond the small client | noui ms per item | noui ms per item beyond the small client | noui / NSIS-made (est.) | peak MiB noui / floor |\n"
+    printf "| size (files x entries) | noui s (min-max) | ui s (min-max) | floor s (min-max) | ui floor s (min-max) | noui / floor | ui / noui | ui / ui floor | ui floor / floor | noui / NSIS-made (est.) | peak MiB noui / floor |\n"
     printf "|---|---|---|---|---|---|---|---|---|---|---|\n"
     for (s = 1; s <= ns; s++) {
         size = order[s]; split(size, fe, "x"); items = fe[1] + fe[2]
-        n = median(t[size " noui"]); u = median(t[size " ui"]); f = median(t[size " floor"])
-        per = sprintf("%.3f", 1000 * n / items); beyond = "-"; uiBeyond = "-"
-        if (items > i0) {
-            beyond = sprintf("%.3f", 1000 * (n - n0) / (items - i0))
-            uiBeyond = sprintf("%.2f", (u - u0) / (n - n0))
-        }
+        n = median(t[size " noui"]); u = median(t[size " ui"]); f = median(t[size " floor"]); uf = median(t[size " uifloor"])
         nsis = "-"
         if (items >= 1000) {
             # The NSIS-made uninstaller measured 2.5 x the floor at 1k items
             # and 2.1 x at 10k (the ratios the project was given); estimated so.
             nsis = sprintf("%.2f", n / ((items < 5000 ? 2.5 : 2.14) * f))
         }
-        printf "| %s | %.2f (%.2f-%.2f) | %.2f (%.2f-%.2f) | %.2f (%.2f-%.2f) | %.2f | %.2f | %s | %s | %s | %s | %.1f / %.1f |\n", \
-            size, n, lo(t[size " noui"]), hi(t[size " noui"]), u, lo(t[size " ui"]), hi(t[size " ui"]), \
-            f, lo(t[size " floor"]), hi(t[size " floor"]), n / f, u / n, uiBeyond, per, beyond, nsis, \
-            median(m[size " noui"]) / 1024, median(m[size " floor"]) / 1024
+        printf "| %s | %s | %s | %s | %s | %.2f | %.2f | %.2f | %.2f | %s | %.1f / %.1f |\n", \
+            size, cell(size " noui"), cell(size " ui"), cell(size " floor"), cell(size " uifloor"), \
+            n / f, u / n, u / uf, uf / f, nsis, median(m[size " noui"]) / 1024, median(m[size " floor"]) / 1024
+    }
+    printf "\n| size (files x entries) | noui ms per item | noui ms per item beyond the small client | ui / noui beyond the small client |\n"
+    printf "|---|---|---|---|\n"
+    for (s = 1; s <= ns; s++) {
+        size = order[s]; split(size, fe, "x"); items = fe[1] + fe[2]
+        n = median(t[size " noui"]); u = median(t[size " ui"])
+        beyond = "-"; uiBeyond = "-"
+        if (items > i0) {
+            beyond = sprintf("%.3f", 1000 * (n - n0) / (items - i0))
+            uiBeyond = sprintf("%.2f", (u - u0) / (n - n0))
+        }
+        printf "| %s | %.3f | %s | %s |\n", size, 1000 * n / items, beyond, uiBeyond
     }
     printf "(%d interleaved rounds per size; times of the whole Wine process; 10x2 is the small client: start-up, the steps, their dialogs and boxes)\n", rounds
 }' "$results"
