@@ -61,13 +61,21 @@ machine_describe_mode
 echo "Program: $built/cleanup.exe ($(stat -c %s "$built/cleanup.exe") bytes)"
 
 . "$root/scripts/winenv.sh"
-winenv_start "$build/bench"
+# Where the throwaway prefix lives: by default beside the build, on the disk
+# a client would be on; with BENCH_DIR, in a folder of its own made anew
+# there. A memory file system (BENCH_DIR=/dev/shm) takes the disk's
+# writeback out of the times, for comparing two builds closely.
+bench_dir=$build/bench
+[ -z "${BENCH_DIR:-}" ] || bench_dir=$BENCH_DIR/tarvik-bench
+winenv_start "$bench_dir"
+# A prefix in memory is not left holding it.
+[ -z "${BENCH_DIR:-}" ] || trap 'winenv_stop; rm -rf "$bench_dir"' EXIT
 winenv_map_drive "$build"
 folder="$WINEPREFIX/drive_c/ZU Bench"
 mkdir -p "$folder"
 cp "$built/cleanup.exe" "$built/benchuifloor.exe" "$folder/"
 cd "$folder"
-results="$build/bench/results.txt"
+results="$bench_dir/results.txt"
 : >"$results"
 
 # measure NAME COMMAND...: one timed run; appends "NAME seconds peak-KiB".
