@@ -10,7 +10,7 @@
 # tell the cost per item beyond what every run costs whatever its size. For
 # each size and round it
 # installs a generated client (bench/benchclient_main.cpp) into a throwaway
-# Wine prefix and times, in turn and in a rotating order, three ways of
+# Wine prefix and times, in turn and in a rotating order, four ways of
 # removing it, the client being put back outside the timed part each time:
 #   noui     the program with /noui
 #   ui       the program with its UI, the UI driver answering every box (the
@@ -199,7 +199,7 @@ function cell(key) { return sprintf("%.2f (%.2f-%.2f)", median(t[key]), lo(t[key
 { key = $1 " " $2; t[key] = t[key] " " $3; m[key] = m[key] " " $4; if (!($1 in seen)) { seen[$1] = 1; order[++ns] = $1 } }
 END {
     n0 = median(t["10x2 noui"]); u0 = median(t["10x2 ui"]); i0 = 12
-    printf "| size (files x entries) | noui s (min-max) | ui s (min-max) | floor s (min-max) | ui floor s (min-max) | noui / floor | ui / noui | ui / ui floor | ui floor / floor | noui / NSIS-made (est.) | peak MiB noui / floor |\n"
+    printf "| size (files x entries) | noui s (min-max) | ui s (min-max) | floor s (min-max) | windowed floor s (min-max) | noui / floor | ui / noui | ui / windowed floor | windowed floor / floor | noui / NSIS-made (est.) | peak MiB noui / floor |\n"
     printf "|---|---|---|---|---|---|---|---|---|---|---|\n"
     for (s = 1; s <= ns; s++) {
         size = order[s]; split(size, fe, "x"); items = fe[1] + fe[2]
