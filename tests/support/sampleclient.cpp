@@ -120,17 +120,6 @@ std::vector<SampleItem> MakeItems()
     };
 }
 
-std::string RootName(HKEY root)
-{
-    if (root == HKEY_LOCAL_MACHINE)
-        return "HKLM";
-    if (root == HKEY_CURRENT_USER)
-        return "HKCU";
-    if (root == HKEY_CLASSES_ROOT)
-        return "HKCR";
-    return "?";
-}
-
 // Raw copies of single values, type and data, between keys.
 bool CopyRegValue(HKEY fromRoot, const std::string& fromKey, const std::string& name, HKEY toRoot,
                   const std::string& toKey, const std::string& toName)
@@ -236,9 +225,9 @@ std::string SampleItem::Describe() const
     case kFolder:
         return "folder " + path;
     case kKey:
-        return "key    " + RootName(root) + "\\" + path;
+        return "key    " + RootKeyShortName(root) + "\\" + path;
     default:
-        return "value  " + RootName(root) + "\\" + path + " : " + (value.empty() ? "(default)" : "\"" + value + "\"");
+        return "value  " + RootKeyShortName(root) + "\\" + path + " : " + (value.empty() ? "(default)" : "\"" + value + "\"");
     }
 }
 

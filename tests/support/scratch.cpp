@@ -254,17 +254,42 @@ std::string LowerAscii(std::string s)
     return s;
 }
 
+namespace {
+
+struct RootNames {
+    HKEY root;
+    const char* name;
+    const char* shortName;
+};
+
+const RootNames kRootNames[] = {
+    {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", "HKLM"},
+    {HKEY_CURRENT_USER, "HKEY_CURRENT_USER", "HKCU"},
+    {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT", "HKCR"},
+    {HKEY_USERS, "HKEY_USERS", "?"},   // no short record names this root
+};
+
+const RootNames* FindRootNames(HKEY root)
+{
+    for (const RootNames& names : kRootNames) {
+        if (names.root == root)
+            return &names;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 std::string RootKeyName(HKEY root)
 {
-    if (root == HKEY_LOCAL_MACHINE)
-        return "HKEY_LOCAL_MACHINE";
-    if (root == HKEY_CURRENT_USER)
-        return "HKEY_CURRENT_USER";
-    if (root == HKEY_CLASSES_ROOT)
-        return "HKEY_CLASSES_ROOT";
-    if (root == HKEY_USERS)
-        return "HKEY_USERS";
-    return "?";
+    const RootNames* names = FindRootNames(root);
+    return names ? names->name : "?";
+}
+
+std::string RootKeyShortName(HKEY root)
+{
+    const RootNames* names = FindRootNames(root);
+    return names ? names->shortName : "?";
 }
 
 std::string UpperAscii(std::string s)

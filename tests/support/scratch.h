@@ -85,6 +85,9 @@ void DeleteRegKeyTree(HKEY root, const std::string& subKey);
 // A root's name as the information file and the log spell it
 // ("HKEY_LOCAL_MACHINE"); "?" for a root the tests do not use.
 std::string RootKeyName(HKEY root);
+// The same, short, as the tests' records and the demonstration show it
+// ("HKLM", "HKCU", "HKCR"); "?" for any other root.
+std::string RootKeyShortName(HKEY root);
 
 // ASCII letters only change case: enough for the program's own texts and
 // the test's folder names, and independent of any code page.

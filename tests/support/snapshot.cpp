@@ -57,20 +57,9 @@ std::string Format(const char* format, ULONGLONG a, ULONGLONG b = 0, ULONGLONG c
     return text;
 }
 
-std::string RootLabel(HKEY root)
-{
-    if (root == HKEY_LOCAL_MACHINE)
-        return "HKLM";
-    if (root == HKEY_CURRENT_USER)
-        return "HKCU";
-    if (root == HKEY_CLASSES_ROOT)
-        return "HKCR";
-    return "?";
-}
-
 std::string KeyPathText(HKEY root, const std::string& subKey)
 {
-    std::string path = RootLabel(root);
+    std::string path = RootKeyShortName(root);
     if (!subKey.empty())
         path += "\\" + subKey;
     return UpperAscii(path);
