@@ -50,54 +50,83 @@ StepResult RemoveFixedTrees(const RunContext& ctx)
     return step;
 }
 
-// One of the user's shell folders ("Desktop", "Start Menu"), "" when none is
-// registered.
-CString ReadShellFolder(const RunContext& ctx, LPCSTR name)
+// One of the user's shell folders ("Desktop", "Start Menu") as the system
+// spells it, "" when none is registered. A key or value that is there but
+// cannot be read leaves the step unable to tell what it holds.
+std::wstring ReadShellFolder(const RunContext& ctx, LPCWSTR name, StepResult* pStep)
 {
     LONG openError = ERROR_SUCCESS;
-    const CString folder = ReadRegValue(kShellFoldersKey, name, HKEY_CURRENT_USER, &openError);
+    LONG queryError = ERROR_SUCCESS;
+    const std::wstring folder = ReadRegStringW(kShellFoldersKey, name, HKEY_CURRENT_USER, &openError, &queryError);
+    const CString keyPath = CString("HKEY_CURRENT_USER\\") + kShellFoldersKey;
     if (openError == ERROR_ACCESS_DENIED)
-        ctx.reporter.KeyAccessDenied(CString("HKEY_CURRENT_USER\\") + kShellFoldersKey);
+        ctx.reporter.KeyAccessDenied(keyPath);
+    if (queryError != ERROR_SUCCESS && !IsNotFoundCode(static_cast<DWORD>(queryError)))
+        MarkIncomplete(ctx, pStep,
+                       "the user's " + NarrowToAnsi(name) + " folder cannot be read from " + keyPath + " (error " +
+                           ErrorNumber(static_cast<DWORD>(queryError)) + ": " +
+                           ErrorText(static_cast<DWORD>(queryError)) + ")");
     return folder;
 }
 
 // One shortcut (a file) or Start-menu folder tree: missing, to go (in a
-// preview), removed, or failed with the system's error.
-ItemResult RemovePath(const RunContext& ctx, ItemKind kind, const CString& path)
+// preview), removed, or failed with the system's error. Only "not there" is
+// missing: a path that could not be looked at may well be there.
+ItemResult RemovePath(const RunContext& ctx, ItemKind kind, const std::wstring& path)
 {
     const BOOL folder = kind == itemFolder;
-    if (!PathExists(path, folder))
-        return MakeItem(kind, outcomeMissing, path);
+    const DWORD lookUp = LookUpPathW(path, folder);
+    if (IsNotFoundCode(lookUp))
+        return MakeItemW(kind, outcomeMissing, path);
+    if (lookUp != ERROR_SUCCESS)
+        return MakeItemW(kind, outcomeFailed, path, lookUp);
     if (ctx.preview)
-        return MakeItem(kind, outcomeWouldRemove, path);
-    if (folder ? RemoveFolderTree(path) : DeleteOneFile(path))
-        return MakeItem(kind, outcomeRemoved, path);
-    return MakeItem(kind, outcomeFailed, path, GetLastError());
+        return MakeItemW(kind, outcomeWouldRemove, path);
+    if (folder ? RemoveFolderTreeW(path) : DeleteOneFileW(path))
+        return MakeItemW(kind, outcomeRemoved, path);
+    return MakeItemW(kind, outcomeFailed, path, GetLastError());
 }
 
+std::wstring JoinPath(const std::wstring& folder, LPCSTR name)
+{
+    return (!folder.empty() && folder.back() == L'\\' ? folder : folder + L'\\') + WidenAnsi(name);
+}
 
 // The client's desktop shortcuts and Start-menu folder trees.
 StepResult RemoveShortcuts(const RunContext& ctx)
 {
     StepResult step;
     step.name = "shortcuts and Start-menu folders";
-    const CString desktop = ReadShellFolder(ctx, "Desktop");
-    if (desktop.IsEmpty())
+    const std::wstring desktop = ReadShellFolder(ctx, L"Desktop", &step);
+    if (desktop.empty())
         step.note = "no Desktop folder is registered for the user";
     for (LPCSTR name : kDesktopShortcuts) {
-        if (desktop.IsEmpty())
+        if (desktop.empty())
             break;
-        RecordItem(ctx, &step, RemovePath(ctx, itemFile, AddBackslash(desktop) + name));
+        RecordItem(ctx, &step, RemovePath(ctx, itemFile, JoinPath(desktop, name)));
     }
 
-    const CString startMenu = ReadShellFolder(ctx, "Start Menu");
-    if (startMenu.IsEmpty()) {
+    const std::wstring startMenu = ReadShellFolder(ctx, L"Start Menu", &step);
+    if (startMenu.empty()) {
         step.note += CString(step.note.IsEmpty() ? "" : "; ") + "no Start Menu folder is registered for the user";
         return step;
     }
     for (LPCSTR name : kStartMenuFolders)
-        RecordItem(ctx, &step, RemovePath(ctx, itemFolder, AddBackslash(startMenu) + name));
+        RecordItem(ctx, &step, RemovePath(ctx, itemFolder, JoinPath(startMenu, name)));
     return step;
+}
+
+// Whether the client-folder step left none of the client's files behind
+// that it knows of: none failed or unreached, and the list was gone through.
+BOOL AreClientFilesGone(const StepResult& step)
+{
+    if (!step.incomplete.empty())
+        return FALSE;
+    for (const ItemResult& item : step.items) {
+        if (item.outcome == outcomeFailed || item.outcome == outcomeNotReached)
+            return FALSE;
+    }
+    return TRUE;
 }
 
 // Tells the reporter a step's end and adds it to the run's outcome.
@@ -145,13 +174,21 @@ RunOutcome RunRemoval(RunContext& ctx)
     outcome.started = TRUE;
     ResolveRunContext(ctx);
     ctx.reporter.RunStarted(ctx);
+    for (const CString& reason : ctx.unresolved) {
+        ctx.reporter.Incomplete(reason);
+        outcome.incomplete.push_back(reason);
+    }
 
     ctx.reporter.ShowBusy(TRUE);
     EndStep(ctx, &outcome, RemoveSystemFiles(ctx));
-    EndStep(ctx, &outcome, RemoveLocalFiles(ctx));
+    const StepResult localFiles = RemoveLocalFiles(ctx);
+    EndStep(ctx, &outcome, localFiles);
     ctx.reporter.ShowBusy(FALSE);
 
-    EndStep(ctx, &outcome, CRegCleaner(ctx).Run());
+    // While any of the client's files is still there, its registration is
+    // what lets a later run find them: it goes with the run that removes
+    // the last of them.
+    EndStep(ctx, &outcome, CRegCleaner(ctx, !AreClientFilesGone(localFiles)).Run());
 
     ctx.reporter.ShowBusy(TRUE);
     EndStep(ctx, &outcome, RemoveFixedTrees(ctx));
@@ -159,6 +196,92 @@ RunOutcome RunRemoval(RunContext& ctx)
     ctx.reporter.ShowBusy(FALSE);
     return outcome;
 }
+
+namespace {
+
+// One removal run at a time on a machine: a second one would find the
+// first one's deletions under way and report them as its own failures.
+const wchar_t kRunMutexName[] = L"Global\\TarvikVelquor.ZezurUvurRemoval";
+
+// Holds the machine-wide run lock for its lifetime, when it could take it.
+class CRunLock {
+public:
+    CRunLock() : m_hMutex(CreateMutexW(NULL, FALSE, kRunMutexName)), m_bHeld(FALSE)
+    {
+        if (!m_hMutex) {
+            // Made by a run of another account, which this one may not open.
+            m_bBusy = GetLastError() == ERROR_ACCESS_DENIED;
+            return;
+        }
+        // A run that ended without letting go (killed) leaves the lock
+        // abandoned, and free.
+        const DWORD wait = WaitForSingleObject(m_hMutex, 0);
+        m_bHeld = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+        m_bBusy = wait == WAIT_TIMEOUT;
+    }
+    ~CRunLock()
+    {
+        if (m_bHeld)
+            ReleaseMutex(m_hMutex);
+        if (m_hMutex)
+            CloseHandle(m_hMutex);
+    }
+    CRunLock(const CRunLock&) = delete;
+    CRunLock& operator=(const CRunLock&) = delete;
+
+    // Whether another run holds it.
+    BOOL IsBusy() const { return m_bBusy; }
+
+private:
+    HANDLE m_hMutex;
+    BOOL m_bHeld;
+    BOOL m_bBusy = FALSE;
+};
+
+// The program's arguments as the system was given them, wide, without the
+// program's own name.
+std::wstring ArgumentsW()
+{
+    const wchar_t* p = GetCommandLineW();
+    bool quoted = false;
+    for (; *p && (quoted || (*p != L' ' && *p != L'\t')); ++p) {
+        if (*p == L'"')
+            quoted = !quoted;
+    }
+    while (*p == L' ' || *p == L'\t')
+        ++p;
+    return p;
+}
+
+// Writes text to the standard output or error, when the caller gave the
+// program one; FALSE when there is none.
+BOOL WriteToStream(DWORD stream, const CString& text)
+{
+    HANDLE hStream = GetStdHandle(stream);
+    if (hStream == NULL || hStream == INVALID_HANDLE_VALUE || GetFileType(hStream) == FILE_TYPE_UNKNOWN)
+        return FALSE;
+    CString lines;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if (text[i] == '\n')
+            lines += '\r';
+        lines += text[i];
+    }
+    const std::string utf8 = Utf8FromWide(WidenAnsi(lines + "\r\n"));
+    DWORD cbWritten = 0;
+    return WriteFile(hStream, utf8.data(), static_cast<DWORD>(utf8.size()), &cbWritten, NULL);
+}
+
+// Help and version, and a command line the program cannot take, are said
+// before anything is looked at: in a box unless the run is silent, and on
+// the standard stream when there is one.
+void TellBeforeRun(const RunSwitches& switches, const CString& text, UINT style, DWORD stream)
+{
+    WriteToStream(stream, text);
+    if (switches.showUI)
+        AppMessageBox(text, style);
+}
+
+} // namespace
 
 CCleanupApp::CCleanupApp() : CWinApp(NULL), m_nExitCode(0)
 {
@@ -170,7 +293,27 @@ CCleanupApp::~CCleanupApp()
 
 BOOL CCleanupApp::InitInstance()
 {
-    const RunSwitches switches = ParseSwitches(m_strCmdLine);
+    const std::wstring cmdLine = ArgumentsW();
+    const RunSwitches switches = ParseSwitches(cmdLine);
+    SetAppTitle(LoadResString(IDS_APP_TITLE));
+
+    // Asking for help never removes anything, whatever else the line holds.
+    if (switches.help || switches.version) {
+        const CString version = LoadResString(IDS_APP_TITLE) + " " + ProgramVersion();
+        TellBeforeRun(switches, switches.help ? version + "\n\n" + LoadResString(IDS_USAGE) : version,
+                      MB_OK | MB_ICONINFORMATION, STD_OUTPUT_HANDLE);
+        return FALSE;
+    }
+    // A line that names the administrator switches is taken at its word:
+    // one it does not understand is not guessed at, and nothing runs.
+    if (!switches.badWord.empty()) {
+        TellBeforeRun(switches, LoadResString(IDS_BAD_SWITCH) + "\n\n" + NarrowToAnsi(switches.badWord) + "\n\n" +
+                                    LoadResString(IDS_USAGE),
+                      MB_OK | MB_ICONEXCLAMATION, STD_ERROR_HANDLE);
+        m_nExitCode = exitBadCommandLine;
+        return FALSE;
+    }
+
     // Only a progress dialog needs an owner: a run that shows none never
     // starts the display's driver for it.
     CWnd* pParentWnd = switches.showUI && !switches.preview ? CWnd::GetDesktopWindow() : NULL;
@@ -179,33 +322,40 @@ BOOL CCleanupApp::InitInstance()
     // one the standard output, when the caller gave the program one.
     DWORD logError = ERROR_SUCCESS;
     std::unique_ptr<CLogReporter> log;
-    if (!switches.logPath.IsEmpty())
+    if (!switches.logPath.empty())
         log = CLogReporter::OpenFile(switches.logPath, &logError);
     else if (switches.preview)
         log = CLogReporter::OpenStandardOutput();
 
     // What is shown: everything in an interactive run; in a silent run the
-    // few errors it has always shown, unless a log takes them, so that a
-    // logged silent run never waits on a window; in a preview nothing but
-    // its closing summary.
+    // few errors it has always shown, unless a log takes them or the caller
+    // asked for an exit code, so that a silent run that is watched by
+    // neither a person nor a log never waits on a window; in a preview
+    // nothing but its closing summary.
+    const BOOL unattended = !switches.showUI && (!switches.logPath.empty() || switches.exitCode);
     CWindowReporter::Shows shows = CWindowReporter::showAll;
-    if (switches.preview || (!switches.showUI && !switches.logPath.IsEmpty()))
+    if (switches.preview || unattended)
         shows = CWindowReporter::showNothing;
     else if (!switches.showUI)
         shows = CWindowReporter::showErrors;
     CWindowReporter windows(shows, pParentWnd, switches.preview && switches.showUI);
+    // Without a log, what a box would have said goes to the standard error.
+    std::unique_ptr<CErrorStreamReporter> errors;
+    if (unattended && !log)
+        errors = CErrorStreamReporter::Open();
     std::unique_ptr<CTeeReporter> tee;
     if (log)
         tee.reset(new CTeeReporter(windows, *log));
+    else if (errors)
+        tee.reset(new CTeeReporter(windows, *errors));
     CRunReporter& reporter = tee ? static_cast<CRunReporter&>(*tee) : windows;
 
     // The three-dimensional control look is the platform's own: nothing to enable.
     setlocale(LC_ALL, ".ACP");
     ChangeToFolder(GetExeFolder(FALSE), reporter);
-    SetAppTitle(LoadResString(IDS_APP_TITLE));
 
     RunContext ctx(reporter);
-    ctx.cmdLine = m_strCmdLine;
+    ctx.cmdLine = cmdLine;
     ctx.showUI = switches.showUI;
     ctx.preview = switches.preview;
     ctx.scheduleAtRestart = switches.scheduleAtRestart;
@@ -213,20 +363,30 @@ BOOL CCleanupApp::InitInstance()
     ctx.pParentWnd = pParentWnd;
 
     RunOutcome outcome;
-    if (!switches.logPath.IsEmpty() && !log) {
+    if (!switches.logPath.empty() && !log) {
         // As with any installer's log: a run that was asked to keep a record
         // and cannot does not start, so nothing is ever removed unrecorded.
         // It is said in a box when the run may show one at all.
+        const CString text = LoadResString(IDS_LOG_NOT_OPENED) + "\n\n" + NarrowToAnsi(switches.logPath) + "\n\n" +
+                             ErrorText(logError);
+        WriteToStream(STD_ERROR_HANDLE, text);
         CWindowReporter told(switches.showUI ? CWindowReporter::showAll : CWindowReporter::showNothing, pParentWnd);
-        told.Notice(LoadResString(IDS_LOG_NOT_OPENED) + "\n\n" + switches.logPath + "\n\n" + ErrorText(logError),
-                    MB_OK | MB_ICONEXCLAMATION, noticeError);
+        told.Notice(text, MB_OK | MB_ICONEXCLAMATION, noticeError);
     } else {
-        outcome = RunRemoval(ctx);
+        const CRunLock lock;
+        if (lock.IsBusy()) {
+            outcome.anotherRun = TRUE;
+            ctx.regInfoPath = RegInfoPathBesideProgram();
+            reporter.RunStarted(ctx);
+            reporter.Notice(LoadResString(IDS_ANOTHER_RUN), MB_OK | MB_ICONEXCLAMATION, noticeError);
+        } else {
+            outcome = RunRemoval(ctx);
+        }
     }
-    const int code = ExitCodeFor(outcome);
-    reporter.RunEnded(outcome, code);
-    if (switches.exitCode && !switches.preview)
-        m_nExitCode = code;
+    const int outcomeCode = ExitCodeFor(outcome);
+    // A preview changes nothing, so it ends with 0 whatever it found.
+    m_nExitCode = switches.exitCode && !switches.preview ? outcomeCode : 0;
+    reporter.RunEnded(outcome, outcomeCode, m_nExitCode);
     return FALSE;
 }
 

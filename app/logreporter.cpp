@@ -1,5 +1,7 @@
 #include "app/logreporter.h"
 
+#include <cstdlib>
+
 #include "common/messages.h"
 #include "res/resource.h"
 
@@ -32,6 +34,75 @@ CString Number(long long value)
     return text;
 }
 
+// The account the process acts as ("DOMAIN\\name") and whether it holds
+// administrator rights in full (an elevated token).
+std::wstring AccountText()
+{
+    HANDLE hToken = NULL;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &hToken))
+        return L"(unknown)";
+    std::wstring account = L"(unknown)";
+    BYTE userBuffer[256];
+    DWORD cb = 0;
+    if (GetTokenInformation(hToken, TokenUser, userBuffer, sizeof userBuffer, &cb)) {
+        const TOKEN_USER* user = reinterpret_cast<const TOKEN_USER*>(userBuffer);
+        WCHAR name[256] = {0};
+        WCHAR domain[256] = {0};
+        DWORD cchName = 256;
+        DWORD cchDomain = 256;
+        SID_NAME_USE use;
+        if (LookupAccountSidW(NULL, user->User.Sid, name, &cchName, domain, &cchDomain, &use))
+            account = std::wstring(domain) + (domain[0] ? L"\\" : L"") + name;
+    }
+    TOKEN_ELEVATION elevation = {};
+    if (GetTokenInformation(hToken, TokenElevation, &elevation, sizeof elevation, &cb))
+        account += elevation.TokenIsElevated ? L", elevated" : L", not elevated";
+    CloseHandle(hToken);
+    return account;
+}
+
+// The system's own version, as its kernel tells it (the version functions
+// of the Windows API answer what the program's manifest declares).
+CString WindowsVersionText()
+{
+    typedef LONG(WINAPI * GetVersionFn)(OSVERSIONINFOW*);
+    const GetVersionFn getVersion = reinterpret_cast<GetVersionFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "RtlGetVersion")));
+    OSVERSIONINFOW info = {};
+    info.dwOSVersionInfoSize = sizeof info;
+    if (!getVersion || getVersion(&info) != 0)
+        return "(unknown)";
+    CString text;
+    text.Format("Windows %lu.%lu.%lu", info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber);
+    BOOL wow64 = FALSE;
+    if (IsWow64Process(GetCurrentProcess(), &wow64) && wow64)
+        text += ", a 32-bit program on 64-bit Windows";
+    return text;
+}
+
+// The local time's offset from UTC, "UTC+01:00", as the time stamps have it.
+CString UtcOffsetText()
+{
+    TIME_ZONE_INFORMATION zone;
+    const DWORD which = GetTimeZoneInformation(&zone);
+    LONG bias = zone.Bias;
+    if (which == TIME_ZONE_ID_DAYLIGHT)
+        bias += zone.DaylightBias;
+    else if (which == TIME_ZONE_ID_STANDARD)
+        bias += zone.StandardBias;
+    const LONG minutes = -bias;
+    CString text;
+    text.Format("UTC%c%02ld:%02ld", minutes < 0 ? '-' : '+', labs(minutes) / 60, labs(minutes) % 60);
+    return text;
+}
+
+std::wstring ProgramPath()
+{
+    WCHAR path[MAX_PATH * 4] = {0};
+    GetModuleFileNameW(NULL, path, MAX_PATH * 4);
+    return path;
+}
+
 CString UserText()
 {
     char user[256] = {0};
@@ -61,6 +132,8 @@ LPCSTR OutcomeWord(ItemOutcome outcome)
         return "at-restart";
     case outcomeWouldRemove:
         return "would-remove";
+    case outcomeKept:
+        return "kept";
     default:
         return "not-reached";
     }
@@ -86,9 +159,21 @@ CString ItemLine(const ItemResult& item)
     line.Format("%-12s %-6s %s", OutcomeWord(item.outcome), KindWord(item.kind), static_cast<LPCSTR>(item.name));
     if (item.outcome == outcomeFailed)
         line += "  (error " + Number(item.error) + ": " + ErrorText(item.error) + ")";
-    else if (item.outcome == outcomeRefused)
+    else if (item.outcome == outcomeRefused || item.outcome == outcomeKept)
         line += "  (" + item.why + ")";
     return line;
+}
+
+std::wstring ItemLineW(const ItemResult& item)
+{
+    if (item.wideName.empty())
+        return WidenAnsi(ItemLine(item));
+    // The name as the system gave it, with the ANSI line's words around it.
+    ItemResult shown = item;
+    shown.name = "\x01";
+    const std::wstring line = WidenAnsi(ItemLine(shown));
+    const size_t at = line.find(L'\x01');
+    return line.substr(0, at) + item.wideName + line.substr(at + 1);
 }
 
 CString ProgramVersion()
@@ -113,7 +198,7 @@ CString ProgramVersion()
 }
 
 CLogReporter::CLogReporter(HANDLE hFile, BOOL owned)
-    : m_hFile(hFile), m_bOwned(owned), m_bPreview(FALSE)
+    : m_hFile(hFile), m_bOwned(owned), m_bPreview(FALSE), m_dwProcessId(GetCurrentProcessId())
 {
 }
 
@@ -123,16 +208,25 @@ CLogReporter::~CLogReporter()
         CloseHandle(m_hFile);
 }
 
-std::unique_ptr<CLogReporter> CLogReporter::OpenFile(const CString& path, DWORD* pError)
+std::unique_ptr<CLogReporter> CLogReporter::OpenFile(const std::wstring& path, DWORD* pError)
 {
-    // Others may read it meanwhile (an administrator following the run).
-    HANDLE hFile = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_ALWAYS,
+    // Others may read it meanwhile (an administrator following the run),
+    // and another run may append to it.
+    HANDLE hFile = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, NULL);
     if (hFile == INVALID_HANDLE_VALUE) {
         *pError = GetLastError();
         return nullptr;
     }
     *pError = ERROR_SUCCESS;
+    // A new log says from its first bytes that it is UTF-8, so that names
+    // outside any one code page read back whole.
+    LARGE_INTEGER size = {};
+    if (GetFileSizeEx(hFile, &size) && size.QuadPart == 0) {
+        static const BYTE kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+        DWORD cbWritten = 0;
+        WriteFile(hFile, kUtf8Mark, sizeof kUtf8Mark, &cbWritten, NULL);
+    }
     return std::unique_ptr<CLogReporter>(new CLogReporter(hFile, TRUE));
 }
 
@@ -146,16 +240,23 @@ std::unique_ptr<CLogReporter> CLogReporter::OpenStandardOutput()
 
 void CLogReporter::WriteLine(const CString& text)
 {
+    WriteLineW(WidenAnsi(text));
+}
+
+void CLogReporter::WriteLineW(const std::wstring& text)
+{
     SYSTEMTIME now;
     GetLocalTime(&now);
-    CString line;
-    line.Format("%04u-%02u-%02u %02u:%02u:%02u ", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
-                now.wSecond);
-    line += text + "\r\n";
-    // Written through at once: nothing waits in a buffer of ours. A line
-    // that cannot be written (a full disk) is lost; the removal goes on.
+    // The process id tells apart the lines of two runs that write to one log.
+    CString stamp;
+    stamp.Format("%04u-%02u-%02u %02u:%02u:%02u [%lu] ", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
+                 now.wSecond, static_cast<unsigned long>(m_dwProcessId));
+    const std::string line = Utf8FromWide(WidenAnsi(stamp) + text + L"\r\n");
+    // Written through at once, the whole line in one write, so that lines of
+    // two runs never mix within a line. A line that cannot be written (a
+    // full disk) is lost; the removal goes on.
     DWORD cbWritten = 0;
-    WriteFile(m_hFile, static_cast<LPCSTR>(line), static_cast<DWORD>(line.GetLength()), &cbWritten, NULL);
+    WriteFile(m_hFile, line.data(), static_cast<DWORD>(line.size()), &cbWritten, NULL);
 }
 
 void CLogReporter::RunStarted(const RunContext& ctx)
@@ -163,8 +264,13 @@ void CLogReporter::RunStarted(const RunContext& ctx)
     m_bPreview = ctx.preview;
     WriteLine(CString(ctx.preview ? "preview" : "run") + " started: " + LoadResString(IDS_APP_TITLE) + " " +
               ProgramVersion());
-    WriteLine("  command line:     " + ctx.cmdLine);
+    WriteLineW(L"  program:          " + ProgramPath());
+    WriteLine("  process id:       " + Number(m_dwProcessId));
+    WriteLineW(L"  command line:     " + ctx.cmdLine);
     WriteLine("  user:             " + UserText());
+    WriteLineW(L"  account:          " + AccountText());
+    WriteLine("  system:           " + WindowsVersionText());
+    WriteLine("  time zone:        " + UtcOffsetText());
     CString mode = ctx.preview ? "preview, nothing is changed" : "removal";
     mode += ctx.showUI ? ", interactive" : ", silent";
     if (ctx.scheduleAtRestart)
@@ -172,7 +278,10 @@ void CLogReporter::RunStarted(const RunContext& ctx)
     WriteLine("  mode:             " + mode);
     WriteLine("  information file: " + ctx.regInfoPath);
     WriteLine("  SYSTEM folder:    " + ctx.systemFolder);
-    WriteLine("  client folder:    " + ctx.clientFolder);
+    WriteLine("  client folder:    " + ctx.clientFolder +
+              (ctx.clientFolderIsDefault ? "  (the built-in default: no App Paths registration of RurAzed.EXE was "
+                                           "found)"
+                                         : ""));
 }
 
 void CLogReporter::Notice(const CString& text, UINT /*style*/, NoticeKind kind)
@@ -198,16 +307,21 @@ BOOL CLogReporter::BeginProgress(const CString& title, const CString& /*label1*/
 
 void CLogReporter::Item(const ItemResult& item)
 {
-    WriteLine(ItemLine(item));
+    WriteLineW(ItemLineW(item));
+}
+
+void CLogReporter::Incomplete(const CString& reason)
+{
+    WriteLine("incomplete   " + OneLine(reason));
 }
 
 void CLogReporter::StepEnded(const StepResult& step)
 {
-    int counts[outcomeNotReached + 1] = {};
+    int counts[kOutcomeCount] = {};
     for (const ItemResult& item : step.items)
         ++counts[item.outcome];
     CString line = "step ended   " + step.name + ":";
-    for (int outcome = outcomeRemoved; outcome <= outcomeNotReached; ++outcome) {
+    for (int outcome = outcomeRemoved; outcome < kOutcomeCount; ++outcome) {
         if (counts[outcome] > 0)
             line += " " + Number(counts[outcome]) + " " + OutcomeWord(static_cast<ItemOutcome>(outcome)) + ",";
     }
@@ -219,12 +333,48 @@ void CLogReporter::StepEnded(const StepResult& step)
     WriteLine(line);
 }
 
-void CLogReporter::RunEnded(const RunOutcome& outcome, int exitCode)
+void CLogReporter::RunEnded(const RunOutcome& outcome, int outcomeCode, int exitCode)
 {
     CString line = m_bPreview ? "preview ended:" : "run ended:";
-    for (int kind = outcomeRemoved; kind <= outcomeNotReached; ++kind)
+    for (int kind = outcomeRemoved; kind < kOutcomeCount; ++kind)
         line += " " + Number(outcome.Count(static_cast<ItemOutcome>(kind))) + " " +
-                OutcomeWord(static_cast<ItemOutcome>(kind)) + (kind < outcomeNotReached ? "," : "");
-    // A preview ends with 0; the code it names is the outcome it found.
-    WriteLine(line + (m_bPreview ? "; outcome code " : "; exit code ") + Number(exitCode));
+                OutcomeWord(static_cast<ItemOutcome>(kind)) + (kind + 1 < kOutcomeCount ? "," : "");
+    if (!outcome.incomplete.empty())
+        line += "; incomplete: " + Number(static_cast<long long>(outcome.incomplete.size())) + " reason(s) above";
+    // The code the process ends with, and the outcome's own when it is
+    // another (a run without /exitcode, a preview).
+    line += "; exit code " + Number(exitCode);
+    if (outcomeCode != exitCode)
+        line += " (outcome code " + Number(outcomeCode) + ")";
+    WriteLine(line);
+}
+
+CErrorStreamReporter::CErrorStreamReporter(HANDLE hError) : m_hError(hError)
+{
+}
+
+std::unique_ptr<CErrorStreamReporter> CErrorStreamReporter::Open()
+{
+    HANDLE hError = GetStdHandle(STD_ERROR_HANDLE);
+    if (hError == NULL || hError == INVALID_HANDLE_VALUE || GetFileType(hError) == FILE_TYPE_UNKNOWN)
+        return nullptr;
+    return std::unique_ptr<CErrorStreamReporter>(new CErrorStreamReporter(hError));
+}
+
+void CErrorStreamReporter::Notice(const CString& text, UINT /*style*/, NoticeKind kind)
+{
+    if (kind == noticeError)
+        Write(text);
+}
+
+void CErrorStreamReporter::KeyAccessDenied(const CString& keyPath)
+{
+    Write(CString(kKeyAccessDeniedText) + "\n\n" + keyPath);
+}
+
+void CErrorStreamReporter::Write(const CString& text)
+{
+    const std::string line = Utf8FromWide(WidenAnsi(OneLine(text) + "\r\n"));
+    DWORD cbWritten = 0;
+    WriteFile(m_hError, line.data(), static_cast<DWORD>(line.size()), &cbWritten, NULL);
 }

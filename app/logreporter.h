@@ -16,7 +16,8 @@ public:
 
     // Opens path for appending, creating it when needed. NULL, with the
     // Win32 error in *pError, when it cannot be opened.
-    static std::unique_ptr<CLogReporter> OpenFile(const CString& path, DWORD* pError);
+    // A new file begins with UTF-8's byte-order mark; every line is UTF-8.
+    static std::unique_ptr<CLogReporter> OpenFile(const std::wstring& path, DWORD* pError);
     // The program's standard output, when the caller gave it one; else NULL.
     static std::unique_ptr<CLogReporter> OpenStandardOutput();
 
@@ -26,22 +27,47 @@ public:
     void Answered(const CString& question, int answer) override;
     BOOL BeginProgress(const CString& title, const CString& label1, const CString& label2) override;
     void Item(const ItemResult& item) override;
+    void Incomplete(const CString& reason) override;
     void StepEnded(const StepResult& step) override;
-    void RunEnded(const RunOutcome& outcome, int exitCode) override;
+    void RunEnded(const RunOutcome& outcome, int outcomeCode, int exitCode) override;
 
-    // One line, stamped with the local date and time.
+    // One line, stamped with the local date and time and the process id.
     void WriteLine(const CString& text);
+    void WriteLineW(const std::wstring& text);
 
 private:
     HANDLE m_hFile;
     BOOL m_bOwned;
     BOOL m_bPreview;
+    DWORD m_dwProcessId;
+};
+
+// What a box would have said, on the standard error, for a silent run that
+// shows none and keeps no log: the errors, one line each.
+class CErrorStreamReporter : public CRunReporter {
+public:
+    // The standard error, when the caller gave the program one; else NULL.
+    static std::unique_ptr<CErrorStreamReporter> Open();
+
+    void RunStarted(const RunContext& /*ctx*/) override {}
+    void Notice(const CString& text, UINT style, NoticeKind kind) override;
+    void KeyAccessDenied(const CString& keyPath) override;
+    void RunEnded(const RunOutcome& /*outcome*/, int /*outcomeCode*/, int /*exitCode*/) override {}
+
+    // One text as one line.
+    void Write(const CString& text);
+
+private:
+    explicit CErrorStreamReporter(HANDLE hError);
+    HANDLE m_hError;
 };
 
 // The words a log uses for an outcome and for a kind of item.
 LPCSTR OutcomeWord(ItemOutcome outcome);
 LPCSTR KindWord(ItemKind kind);
-// The line of one item, without the time stamp.
+// The line of one item, without the time stamp; ItemLineW with the name as
+// the system gave it, where it came as wide text.
 CString ItemLine(const ItemResult& item);
+std::wstring ItemLineW(const ItemResult& item);
 // The program's file version, "1.0.0.0", from its version resource.
 CString ProgramVersion();

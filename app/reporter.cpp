@@ -27,7 +27,7 @@ CWindowReporter::~CWindowReporter()
 
 void CWindowReporter::RunStarted(const RunContext& ctx)
 {
-    m_strListTarget = ctx.logPath;
+    m_strListTarget = NarrowToAnsi(ctx.logPath);
 }
 
 void CWindowReporter::Notice(const CString& text, UINT style, NoticeKind kind)
@@ -133,7 +133,7 @@ BOOL CWindowReporter::EndProgress()
     return cancelled;
 }
 
-void CWindowReporter::RunEnded(const RunOutcome& outcome, int /*exitCode*/)
+void CWindowReporter::RunEnded(const RunOutcome& outcome, int /*outcomeCode*/, int /*exitCode*/)
 {
     ShowWantedCursor();
     if (!m_bPreviewSummary || !outcome.started)
@@ -229,14 +229,20 @@ void CTeeReporter::Item(const ItemResult& item)
     m_shown.Item(item);
 }
 
+void CTeeReporter::Incomplete(const CString& reason)
+{
+    m_log.Incomplete(reason);
+    m_shown.Incomplete(reason);
+}
+
 void CTeeReporter::StepEnded(const StepResult& step)
 {
     m_log.StepEnded(step);
     m_shown.StepEnded(step);
 }
 
-void CTeeReporter::RunEnded(const RunOutcome& outcome, int exitCode)
+void CTeeReporter::RunEnded(const RunOutcome& outcome, int outcomeCode, int exitCode)
 {
-    m_log.RunEnded(outcome, exitCode);
-    m_shown.RunEnded(outcome, exitCode);
+    m_log.RunEnded(outcome, outcomeCode, exitCode);
+    m_shown.RunEnded(outcome, outcomeCode, exitCode);
 }

@@ -53,8 +53,13 @@ public:
     virtual BOOL EndProgress() { return FALSE; }
 
     virtual void Item(const ItemResult& /*item*/) {}
+    // The run cannot tell about everything it should have looked at: items
+    // may remain unseen, for this reason.
+    virtual void Incomplete(const CString& /*reason*/) {}
     virtual void StepEnded(const StepResult& /*step*/) {}
-    virtual void RunEnded(const RunOutcome& outcome, int exitCode) = 0;
+    // outcomeCode: the run's outcome as ExitCodeFor gives it; exitCode: the
+    // code the process ends with (0 without /exitcode and in a preview).
+    virtual void RunEnded(const RunOutcome& outcome, int outcomeCode, int exitCode) = 0;
 
     // The hourglass while a long step works (busy) and the arrow after it;
     // nothing where no window is shown.
@@ -82,7 +87,7 @@ public:
     BOOL CancelRequested() override;
     BOOL ShowsProgress() const override { return m_progress != nullptr; }
     BOOL EndProgress() override;
-    void RunEnded(const RunOutcome& outcome, int exitCode) override;
+    void RunEnded(const RunOutcome& outcome, int outcomeCode, int exitCode) override;
     void ShowBusy(BOOL busy) override;
 
 private:
@@ -127,8 +132,9 @@ public:
     BOOL CancelRequested() override;
     BOOL EndProgress() override;
     void Item(const ItemResult& item) override;
+    void Incomplete(const CString& reason) override;
     void StepEnded(const StepResult& step) override;
-    void RunEnded(const RunOutcome& outcome, int exitCode) override;
+    void RunEnded(const RunOutcome& outcome, int outcomeCode, int exitCode) override;
     void ShowBusy(BOOL busy) override { m_shown.ShowBusy(busy); }
     BOOL ShowsProgress() const override { return m_shown.ShowsProgress(); }
 

@@ -2,6 +2,7 @@
 // hands back: the outcome of every item it dealt with.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "framework/cstring.h"
@@ -28,7 +29,9 @@ enum ItemOutcome {
     outcomeScheduled,    // to be deleted when the system restarts
     outcomeWouldRemove,  // preview: there, and a run would delete it
     outcomeNotReached,   // not looked at: the user cancelled or stopped the step
+    outcomeKept,         // there, and left on purpose; why says why
 };
+const int kOutcomeCount = outcomeKept + 1;
 
 // One item: a file or folder by its path, a key by its path with the root
 // spelt out, a value as "key : name".
@@ -36,14 +39,19 @@ struct ItemResult {
     ItemKind kind;
     ItemOutcome outcome;
     CString name;
+    // The name as the system gave it, where it came as wide text (a shell
+    // folder's path); "" otherwise. name is then its ANSI form, for showing.
+    std::wstring wideName;
     DWORD error;   // for outcomeFailed
-    CString why;   // for outcomeRefused
+    CString why;   // for outcomeRefused and outcomeKept
 };
 
 ItemResult MakeItem(ItemKind kind, ItemOutcome outcome, const CString& name, DWORD error = 0);
+ItemResult MakeItemW(ItemKind kind, ItemOutcome outcome, const std::wstring& name, DWORD error = 0);
 ItemResult RefusedItem(ItemKind kind, const CString& name, const CString& why);
+ItemResult KeptItem(ItemKind kind, const CString& name, const CString& why);
 // The outcome of a deletion (in a preview: of looking) from its Win32 code:
-// removed (would go), missing for ERROR_FILE_NOT_FOUND, else failed.
+// removed (would go), missing for the system's not-found codes, else failed.
 ItemResult ItemFromCode(ItemKind kind, const CString& name, LONG code, BOOL preview);
 
 // What one step of the run did.
@@ -52,37 +60,65 @@ struct StepResult {
     int code = removeNone;           // the file steps: the engine's RemoveResult
     std::vector<ItemResult> items;   // every item, in the order dealt with
     CString note;                    // why the step did less than its list, "" otherwise
+    // Why items the step should have looked at may remain unseen (a list
+    // that cannot be found, a folder that cannot be read); empty when it
+    // could tell about everything.
+    std::vector<CString> incomplete;
 };
 
 // Items of the whole run, counted by outcome.
 struct RunOutcome {
     BOOL started = FALSE;   // FALSE: the run could not start (no information file, no log)
-    int counts[outcomeNotReached + 1] = {};
+    BOOL anotherRun = FALSE;   // another run was in progress; this one touched nothing
+    int counts[kOutcomeCount] = {};
+    std::vector<CString> incomplete;   // every step's, and the run's own
 
     void Add(const StepResult& step);
     int Count(ItemOutcome outcome) const { return counts[outcome]; }
 };
 
-// Exit codes with /exitcode; without it the program always ends with 0.
+// The run's outcome as a code, which the process exits with under /exitcode;
+// without it the program always ends with 0, except for a command line it
+// does not understand, which stops it before anything is looked at.
 enum ExitCode {
     exitComplete = 0,         // every listed item is gone or was never there
-    exitItemsRemain = 1,      // something listed is still there (failed, refused, not reached)
+    exitItemsRemain = 1,      // items may remain: failed, kept, not reached, or not all could be looked at
     exitCouldNotStart = 2,    // no information file beside the program, or the log cannot be opened
+    exitAnotherRun = 1618,    // another run was in progress; nothing was touched
+    exitBadCommandLine = 1639,   // a word of the command line is no switch; nothing was touched
     exitRestartNeeded = 3010, // the rest goes when the system restarts
 };
 int ExitCodeFor(const RunOutcome& outcome);
 
-// The command line's switches. "/noui" counts anywhere in the line, in any
-// letter case; the others are words of their own: "/log=FILE" (quoted when
-// FILE holds spaces), "/list", "/restart", "/exitcode".
+// The command line's switches.
+//
+// Without any administrator switch ("/log=FILE", "/list", "/restart",
+// "/exitcode"), the line is read leniently, as the program always has:
+// "/noui" counts anywhere in it, in any letter case, and any other word is
+// ignored. Once a word names an administrator switch, even misspelt
+// ("-list", "/LOG:x", "/exitcodes"), every word must be one of the
+// program's switches exactly, or the run does not start.
+//
+// Two things hold on every line: a help word ("/?", "-?", "/h", "/help",
+// "--help") or "/version" only tells and never removes anything, and the
+// silent switches other removal tools take ("/quiet", "/qn", "/s",
+// "/silent", "/verysilent", "-noui") count as "/noui".
 struct RunSwitches {
     BOOL showUI = TRUE;
-    CString logPath;
+    std::wstring logPath;   // "" without /log
     BOOL preview = FALSE;
     BOOL scheduleAtRestart = FALSE;
     BOOL exitCode = FALSE;
+    BOOL help = FALSE;
+    BOOL version = FALSE;
+    BOOL strict = FALSE;       // an administrator switch was named
+    std::wstring badWord;      // read strictly: the first word that is no switch
 };
-RunSwitches ParseSwitches(const CString& cmdLine);
+// cmdLine: the arguments, without the program's name, as wide text, so that a
+// log path outside the ANSI code page stays whole.
+RunSwitches ParseSwitches(const std::wstring& cmdLine);
+// The same for an ANSI command line.
+RunSwitches ParseSwitches(LPCSTR cmdLine);
 // Whether the command line asks for a silent run: "/noui" anywhere, in any
 // letter case.
 BOOL HasNoUiSwitch(CString cmdLine);
@@ -98,24 +134,33 @@ struct LanguageTokens {
 struct RunContext {
     explicit RunContext(CRunReporter& runReporter) : reporter(runReporter) {}
 
-    CString cmdLine;
+    std::wstring cmdLine;   // as the program was given it
     CString regInfoPath;    // "dizore.prg" beside the program, lower-case
     CString systemFolder;   // the SYSTEM folder, bare form
     CString clientFolder;   // lower-case: the App Paths registration, else the default
     // The same folder spelt as registered, which the file system is asked
     // with; "" where no other spelling is known (clientFolder serves then).
     CString clientFolderAsRegistered;
+    // No registration of the client was found: clientFolder is the
+    // built-in default.
+    BOOL clientFolderIsDefault = FALSE;
     LanguageTokens tokens;
+    // What the run could not find out while resolving (the client's
+    // registration could not be read, the information file vanished).
+    std::vector<CString> unresolved;
     BOOL showUI = TRUE;
     BOOL preview = FALSE;
     BOOL scheduleAtRestart = FALSE;
-    CString logPath;        // "" without /log
+    std::wstring logPath;   // "" without /log
     CWnd* pParentWnd = NULL;
     CRunReporter& reporter;
 };
 
 // Tells the reporter an item's outcome and adds it to the step's result.
 void RecordItem(const RunContext& ctx, StepResult* pStep, const ItemResult& item);
+// Tells the reporter that the step could not look at everything it should
+// have, and why, and adds that to the step's result.
+void MarkIncomplete(const RunContext& ctx, StepResult* pStep, const CString& reason);
 
 // The information file beside the program, lower-case.
 CString RegInfoPathBesideProgram();
@@ -124,8 +169,11 @@ CString RegInfoPathBesideProgram();
 // folder already set (a setting) is kept, lower-cased.
 void ResolveRunContext(RunContext& ctx);
 // The two language tokens of the information file. A missing file is told
-// to the reporter ("Error: File not found"), once per token.
-LanguageTokens ReadLanguageTokens(const CString& regInfoPath, CRunReporter& reporter);
+// to the reporter ("Error: File not found"), once per token, and set in
+// *pFileMissing when given.
+LanguageTokens ReadLanguageTokens(const CString& regInfoPath, CRunReporter& reporter, BOOL* pFileMissing = NULL);
 
 // The text of a Win32 error code, without its closing line break.
 CString ErrorText(DWORD error);
+// The code itself, in decimal.
+CString ErrorNumber(DWORD error);

@@ -1,7 +1,10 @@
 #include "common/files.h"
 
+#include <vector>
+
 #include "common/messages.h"
 #include "common/paths.h"
+#include "framework/fileexception.h"
 
 namespace {
 
@@ -62,16 +65,6 @@ CString GetRootWithBackslash(const CString& path, BOOL resolveRelative)
     return AddBackslash(GetPathRoot(path, resolveRelative));
 }
 
-// Whether folder (bare or with backslash) is a junction or a symbolic link
-// to a folder. Such a link is removed as itself: going through it would
-// delete what it points to, which is not part of the tree being removed.
-BOOL IsFolderLink(const CString& folder)
-{
-    const DWORD attributes = GetFileAttributesA(StripBackslash(folder));
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-           (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
 // Fills names with the entries of pattern that are folders (other than "."
 // and "..") or that are not, in the system's order; returns the first one.
 CString CollectEntries(LPCSTR pattern, CStringList* names, BOOL wantFolders)
@@ -90,6 +83,43 @@ CString CollectEntries(LPCSTR pattern, CStringList* names, BOOL wantFolders)
     }
     RestoreCursor();
     return names->IsEmpty() ? CString() : names->GetHead();
+}
+
+// Owns one wide directory search, as CScopedFind does.
+class CScopedFindW {
+public:
+    CScopedFindW(const std::wstring& pattern, WIN32_FIND_DATAW* data)
+        : m_h(FindFirstFileW(LongPathForm(pattern).c_str(), data))
+    {
+    }
+    ~CScopedFindW()
+    {
+        if (IsOpen())
+            FindClose(m_h);
+    }
+    CScopedFindW(const CScopedFindW&) = delete;
+    CScopedFindW& operator=(const CScopedFindW&) = delete;
+
+    BOOL IsOpen() const { return m_h != INVALID_HANDLE_VALUE; }
+    BOOL Next(WIN32_FIND_DATAW* data) { return IsOpen() && FindNextFileW(m_h, data); }
+
+private:
+    HANDLE m_h;
+};
+
+DWORD AttributesOf(const std::wstring& path)
+{
+    return GetFileAttributesW(LongPathForm(path).c_str());
+}
+
+std::wstring WithBackslash(const std::wstring& path)
+{
+    return !path.empty() && path.back() == L'\\' ? path : path + L'\\';
+}
+
+std::wstring WithoutBackslash(const std::wstring& path)
+{
+    return path.size() > 3 && path.back() == L'\\' ? path.substr(0, path.size() - 1) : path;
 }
 
 } // namespace
@@ -167,37 +197,111 @@ BOOL DeleteOneFile(CString path)
     return DeleteFileA(path);
 }
 
+BOOL DeleteOneFileW(const std::wstring& path)
+{
+    return DeleteFileW(LongPathForm(path).c_str());
+}
+
+BOOL IsNotFoundCode(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+DWORD LookUpPathW(const std::wstring& path, BOOL foldersOnly)
+{
+    if (path.empty())
+        return ERROR_PATH_NOT_FOUND;
+    const std::wstring bare = WithoutBackslash(path);
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    if (bare.find_first_of(L"*?") == std::wstring::npos) {
+        attributes = AttributesOf(bare);
+    } else {
+        // A pattern is answered by its first match.
+        WIN32_FIND_DATAW data;
+        CScopedFindW search(bare, &data);
+        if (search.IsOpen())
+            attributes = data.dwFileAttributes;
+    }
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return error == ERROR_SUCCESS ? ERROR_FILE_NOT_FOUND : error;
+    }
+    if (foldersOnly && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return ERROR_PATH_NOT_FOUND;
+    return ERROR_SUCCESS;
+}
+
+DWORD LookUpPath(const CString& path, BOOL foldersOnly)
+{
+    return LookUpPathW(WidenAnsi(path), foldersOnly);
+}
+
+BOOL IsInUseAsProgram(const CString& path)
+{
+    const std::wstring longForm = LongPathForm(WidenAnsi(path));
+    const DWORD attributes = GetFileAttributesW(longForm.c_str());
+    // A read-only file or a folder is refused for what it is, not for use.
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        return FALSE;
+    // The account may open it for deletion, so what refused the deletion is
+    // the system holding it as a program's or a library's image; or another
+    // program holds it without sharing.
+    HANDLE hFile = CreateFileW(longForm.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               NULL, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_SHARING_VIOLATION;
+    CloseHandle(hFile);
+    return TRUE;
+}
+
 BOOL RemoveFolderTree(LPCSTR folder)
 {
     if (!folder)
         return FALSE;
-    if (IsFolderLink(folder))
-        return RemoveDirectoryA(StripBackslash(folder));
+    return RemoveFolderTreeW(WidenAnsi(folder));
+}
 
-    const CString prefix = AddBackslash(folder);
-    const CString pattern = prefix + "*.*";
-    // Names are collected first and handled afterwards; an entry that has
-    // gone meanwhile is passed over by the existence test before each step.
-    // Files are never made writable: a read-only or locked file stays, and
-    // with it every folder above it.
-    CStringList names;
-    FindFiles(pattern, &names);
-    for (POSITION pos = names.GetHeadPosition(); pos;) {
-        const CString full = prefix + names.GetNext(pos);
-        if (PathExists(full, FALSE))
-            DeleteOneFile(full);
+BOOL RemoveFolderTreeW(const std::wstring& folder)
+{
+    const std::wstring bare = WithoutBackslash(folder);
+    const DWORD attributes = AttributesOf(bare);
+    // A junction or symbolic link to a folder is removed as itself: going
+    // through it would delete what it points to, which is not part of the
+    // tree being removed.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return RemoveDirectoryW(LongPathForm(bare).c_str());
+
+    // Names are collected first and handled afterwards, files before
+    // folders; an entry that has gone meanwhile is passed over by the
+    // existence test before each step. Files are never made writable: a
+    // read-only or locked file stays, and with it every folder above it.
+    const std::wstring prefix = WithBackslash(folder);
+    std::vector<std::wstring> files;
+    std::vector<std::wstring> subfolders;
+    WIN32_FIND_DATAW data;
+    CScopedFindW search(prefix + L"*.*", &data);
+    for (BOOL found = search.IsOpen(); found; found = search.Next(&data)) {
+        const std::wstring name = data.cFileName;
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            files.push_back(name);
+        else if (name != L"." && name != L"..")
+            subfolders.push_back(name);
     }
-
-    FindSubfolders(pattern, &names);
-    for (POSITION pos = names.GetHeadPosition(); pos;) {
-        const CString full = prefix + names.GetNext(pos);
+    for (const std::wstring& name : files) {
+        if (AttributesOf(prefix + name) != INVALID_FILE_ATTRIBUTES)
+            DeleteOneFileW(prefix + name);
+    }
+    for (const std::wstring& name : subfolders) {
+        const DWORD subAttributes = AttributesOf(prefix + name);
         // A folder that cannot be emptied ends the whole removal at once:
         // later subfolders and this folder are left as they are.
-        if (IsExistingFolder(full) && !RemoveFolderTree(full))
+        if (subAttributes != INVALID_FILE_ATTRIBUTES && (subAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            !RemoveFolderTreeW(prefix + name))
             return FALSE;
     }
     // Fails while anything is left inside, e.g. a file that could not go.
-    return RemoveDirectoryA(folder);
+    return RemoveDirectoryW(LongPathForm(bare).c_str());
 }
 
 BOOL ChangeFolder(LPCSTR folder)

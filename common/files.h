@@ -3,6 +3,8 @@
 // result and shows nothing.
 #pragma once
 
+#include <string>
+
 #include "framework/collections.h"
 
 // TRUE when something of that name exists (a folder, when foldersOnly).
@@ -25,10 +27,28 @@ CString FindSubfolders(LPCSTR pattern, CStringList* names);
 
 // DeleteFile on path, nothing else: attributes are never changed.
 BOOL DeleteOneFile(CString path);
+// The same for a wide path, reached in its long form where it needs one.
+BOOL DeleteOneFileW(const std::wstring& path);
+
+// Whether a look-up's code means "not there" (no such file, or no such
+// folder on the way), as against "could not look" (access denied, a name
+// too long or invalid).
+BOOL IsNotFoundCode(DWORD error);
+// Looks for path (a folder, when foldersOnly) as PathExists does, long
+// paths in their long form: ERROR_SUCCESS when it is there, else the
+// system's code, which IsNotFoundCode tells apart.
+DWORD LookUpPath(const CString& path, BOOL foldersOnly);
+DWORD LookUpPathW(const std::wstring& path, BOOL foldersOnly);
+// For a file whose deletion was refused with ERROR_ACCESS_DENIED: whether it
+// is in use (a program runs from it or has it loaded, or another program
+// holds it without sharing), rather than read-only or closed to the account.
+BOOL IsInUseAsProgram(const CString& path);
 // Removes the folder's files, its subfolders and the folder itself. Stops
 // at the first subfolder that cannot be removed; never makes a file
 // writable; never follows a junction or symbolic link.
 BOOL RemoveFolderTree(LPCSTR folder);
+// The same for a wide path; RemoveFolderTree is this on the widened path.
+BOOL RemoveFolderTreeW(const std::wstring& folder);
 // Makes folder (trailing backslash ignored) the current folder.
 BOOL ChangeFolder(LPCSTR folder);
 // What a failed ChangeFolder(folder) tells the user: "Error: Unable to

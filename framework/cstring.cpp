@@ -209,3 +209,43 @@ void CString::Format(LPCSTR pszFormat, ...)
     va_end(args);
     m_s.assign(buf.data(), static_cast<size_t>(cch));
 }
+
+std::wstring WidenAnsi(LPCSTR psz)
+{
+    if (!psz || !*psz)
+        return std::wstring();
+    const int cch = MultiByteToWideChar(CP_ACP, 0, psz, -1, NULL, 0);
+    if (cch <= 1)
+        return std::wstring();
+    std::wstring wide(static_cast<size_t>(cch), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, psz, -1, &wide[0], cch);
+    wide.resize(static_cast<size_t>(cch) - 1);
+    return wide;
+}
+
+namespace {
+
+std::string NarrowTo(UINT codePage, const std::wstring& text)
+{
+    if (text.empty())
+        return std::string();
+    const int cb = WideCharToMultiByte(codePage, 0, text.c_str(), static_cast<int>(text.size()), NULL, 0, NULL, NULL);
+    if (cb <= 0)
+        return std::string();
+    std::string narrow(static_cast<size_t>(cb), '\0');
+    WideCharToMultiByte(codePage, 0, text.c_str(), static_cast<int>(text.size()), &narrow[0], cb, NULL, NULL);
+    return narrow;
+}
+
+} // namespace
+
+CString NarrowToAnsi(const std::wstring& text)
+{
+    const std::string narrow = NarrowTo(CP_ACP, text);
+    return CString(narrow.c_str(), static_cast<int>(narrow.size()));
+}
+
+std::string Utf8FromWide(const std::wstring& text)
+{
+    return NarrowTo(CP_UTF8, text);
+}

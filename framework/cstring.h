@@ -77,6 +77,15 @@ private:
     std::string m_s;
 };
 
+// Between ANSI and wide text. Names the system hands over as wide text
+// (shell folders, the command line) may hold characters the ANSI code page
+// lacks; NarrowToAnsi gives '?' for those, so its result is for showing
+// only, never for asking the file system.
+std::wstring WidenAnsi(LPCSTR psz);
+CString NarrowToAnsi(const std::wstring& text);
+// The UTF-8 form of wide text, as the log is written.
+std::string Utf8FromWide(const std::wstring& text);
+
 // Whether the byte at index i of psz starts a character (is not a trail byte).
 // Walks from the start, since a trail byte cannot be told apart on its own.
 BOOL IsCharBoundary(LPCSTR psz, int i);

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
-
+#include <vector>
 
 namespace {
 
@@ -130,6 +130,44 @@ CString ReadRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenE
     if (type != REG_SZ && type != REG_EXPAND_SZ && type != REG_MULTI_SZ)
         return CString();
     return TextOfData(buffer.get(), cbData);
+}
+
+std::wstring ReadRegStringW(LPCSTR subKey, LPCWSTR valueName, HKEY hRoot, LONG* pOpenError, LONG* pQueryError)
+{
+    CScopedKey key;
+    const LONG rcOpen = OpenRegKey(subKey, key.Receive(), hRoot, KEY_QUERY_VALUE);
+    if (pOpenError)
+        *pOpenError = rcOpen;
+    if (pQueryError)
+        *pQueryError = rcOpen;
+    if (rcOpen != ERROR_SUCCESS)
+        return std::wstring();
+
+    DWORD type = REG_NONE;
+    DWORD cbData = 0;
+    LONG rc = RegQueryValueExW(key, valueName, NULL, &type, NULL, &cbData);
+    // Room for the data and one more character, cleared, so a string stored
+    // without its terminator still ends inside the buffer.
+    std::vector<WCHAR> buffer;
+    if (rc == ERROR_SUCCESS) {
+        buffer.assign(cbData / sizeof(WCHAR) + 2, L'\0');
+        cbData = static_cast<DWORD>((buffer.size() - 1) * sizeof(WCHAR));
+        rc = RegQueryValueExW(key, valueName, NULL, &type, reinterpret_cast<BYTE*>(buffer.data()), &cbData);
+    }
+    if (rc == ERROR_SUCCESS && type != REG_SZ && type != REG_EXPAND_SZ)
+        rc = ERROR_INVALID_DATATYPE;
+    if (pQueryError)
+        *pQueryError = rc;
+    if (rc != ERROR_SUCCESS)
+        return std::wstring();
+    std::wstring text(buffer.data());
+    if (type == REG_EXPAND_SZ) {
+        const DWORD cch = ExpandEnvironmentStringsW(text.c_str(), NULL, 0);
+        std::vector<WCHAR> expanded(cch + 1, L'\0');
+        if (cch > 0 && ExpandEnvironmentStringsW(text.c_str(), expanded.data(), cch + 1) > 0)
+            text = expanded.data();
+    }
+    return text;
 }
 
 LONG DeleteRegTree(LPCSTR subKey, HKEY hParent)

@@ -3,6 +3,8 @@
 // handle opened here is closed before the call returns.
 #pragma once
 
+#include <string>
+
 #include "framework/cstring.h"
 
 // Opens subKey below hRoot with the rights access (by default whatever the
@@ -18,6 +20,13 @@ void CloseRegKey(HKEY hKey);
 // every other type and for a missing key or value. *pOpenError gets
 // OpenRegKey's code.
 CString ReadRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenError = NULL);
+// The text of a REG_SZ or REG_EXPAND_SZ value (expanded) as wide text, for
+// names outside the ANSI code page; "" otherwise. *pOpenError gets
+// OpenRegKey's code, *pQueryError the code of the whole read
+// (ERROR_FILE_NOT_FOUND for a missing key or value, ERROR_INVALID_DATATYPE
+// for a value of another type).
+std::wstring ReadRegStringW(LPCSTR subKey, LPCWSTR valueName, HKEY hRoot, LONG* pOpenError = NULL,
+                            LONG* pQueryError = NULL);
 // TRUE when the registry would take subKey for the parent key itself: the
 // empty path, and a path of separators only, which is empty once the
 // registry has dropped the trailing separators (it opens "a\\" as "a").

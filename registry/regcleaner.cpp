@@ -10,6 +10,8 @@
 #include "registry/systemkeys.h"
 #include "res/resource.h"
 
+const char kClientRegistrationKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\RurAzed.EXE";
+
 namespace {
 
 const char kAbsoluteSection[] = "ZezurUvur32";
@@ -17,10 +19,12 @@ const char kRelativeSection[] = "Relative 32 bit Registry Entries";
 const char kClientToken[] = "[ZEZURUVUR]";
 const char kSystemToken[] = "[SYSTEM]";
 const char kDefaultValueItem[] = "@";
+const char kKeptWhy[] = "the client's files are not all gone: a later run finds their folder by it";
 
 } // namespace
 
-CRegCleaner::CRegCleaner(const RunContext& ctx) : m_ctx(ctx), m_entries(10)
+CRegCleaner::CRegCleaner(const RunContext& ctx, BOOL keepClientRegistration)
+    : m_ctx(ctx), m_entries(10), m_bKeepClientRegistration(keepClientRegistration)
 {
     m_strClientDir = AddBackslash(ctx.clientFolder);
     m_strSystemDir = AddBackslash(ctx.systemFolder);
@@ -35,13 +39,24 @@ StepResult CRegCleaner::Run()
 {
     StepResult step;
     step.name = "registry entries";
-    if (!LoadSection(kAbsoluteSection))
+    // Without the first section the second is not read either: whatever
+    // either lists is left unseen.
+    if (!LoadSection(kAbsoluteSection)) {
+        MarkIncomplete(m_ctx, &step, CString("the registry entries were not looked at: the information file has no "
+                                             "entries in section [") +
+                                         kAbsoluteSection + "]");
         return step;
+    }
     CleanEntries(FALSE, &step);
     if (!LoadSection(kRelativeSection))
         return step;
     CleanEntries(TRUE, &step);
     return step;
+}
+
+BOOL CRegCleaner::KeepsKey(HKEY hRoot, const CString& subKey) const
+{
+    return m_bKeepClientRegistration && hRoot == HKEY_LOCAL_MACHINE && IsSameKeyPath(subKey, kClientRegistrationKey);
 }
 
 BOOL CRegCleaner::LoadSection(CString section)
@@ -99,6 +114,8 @@ void CRegCleaner::CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* 
             RecordItem(m_ctx, pStep, RefusedItem(itemKey, keyPath, "a whole root key is never deleted"));
         } else if (IsSystemKey(hRoot, subKey)) {
             RecordItem(m_ctx, pStep, RefusedItem(itemKey, keyPath, "a system key is never deleted"));
+        } else if (KeepsKey(hRoot, subKey)) {
+            RecordItem(m_ctx, pStep, KeptItem(itemKey, keyPath, kKeptWhy));
         } else {
             const LONG rc = m_ctx.preview ? FindRegKey(subKey, hRoot) : DeleteRegTree(subKey, hRoot);
             RecordItem(m_ctx, pStep, ItemFromCode(itemKey, keyPath, rc, m_ctx.preview));
@@ -119,6 +136,10 @@ void CRegCleaner::CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* 
         const CString valuePath = keyPath + " : " + (valueName.IsEmpty() ? CString("(default)") : valueName);
         if (!hRoot) {
             RecordItem(m_ctx, pStep, RefusedItem(itemValue, valuePath, "no such root key"));
+            continue;
+        }
+        if (KeepsKey(hRoot, subKey)) {
+            RecordItem(m_ctx, pStep, KeptItem(itemValue, valuePath, kKeptWhy));
             continue;
         }
         const LONG rc = m_ctx.preview ? key.Find(valueName) : key.Delete(valueName);

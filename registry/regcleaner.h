@@ -8,9 +8,16 @@
 
 class CIniEntry;
 
+// The client's App Paths registration, below HKEY_LOCAL_MACHINE: the run
+// finds the client's folder by its "Path" value.
+extern const char kClientRegistrationKey[];
+
 class CRegCleaner : public CObject {
 public:
-    explicit CRegCleaner(const RunContext& ctx);
+    // keepClientRegistration: the client's files are not all gone, so its
+    // App Paths registration, by which a later run finds its folder, is
+    // kept whatever the information file says.
+    explicit CRegCleaner(const RunContext& ctx, BOOL keepClientRegistration = FALSE);
     ~CRegCleaner() override;
 
     // Cleans both sections, telling the run's reporter each key and value.
@@ -21,6 +28,8 @@ private:
     void CleanEntries(BOOL relative, StepResult* pStep);
     void CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* pStep);
     void RemoveAllEntries();
+    // Whether the key is the client's registration, to be kept this run.
+    BOOL KeepsKey(HKEY hRoot, const CString& subKey) const;
     // text with "[ZEZURUVUR]" and "[SYSTEM]" replaced (case-sensitive).
     CString ResolveTokens(const CString& text) const;
 
@@ -28,4 +37,5 @@ private:
     CObList m_entries;
     CString m_strSystemDir;
     CString m_strClientDir;
+    BOOL m_bKeepClientRegistration;
 };

@@ -132,3 +132,8 @@ BOOL IsSystemKey(HKEY hRoot, LPCSTR subKey)
         return IsListed(JoinKeyNames(names.begin(), names.end()), kConfigKeys);
     return FALSE;
 }
+
+BOOL IsSameKeyPath(LPCSTR subKey, LPCSTR otherSubKey)
+{
+    return SplitKeyPath(subKey) == SplitKeyPath(otherSubKey);
+}

@@ -13,3 +13,8 @@
 // Letter case does not matter, nor do leading, trailing or doubled
 // backslashes, since the registry reads "a\\\\b\\" as "a\\b".
 BOOL IsSystemKey(HKEY hRoot, LPCSTR subKey);
+
+// Whether two subkey paths below the same root name the same key, by the
+// same reading: letter case and leading, trailing or doubled backslashes
+// do not matter.
+BOOL IsSameKeyPath(LPCSTR subKey, LPCSTR otherSubKey);

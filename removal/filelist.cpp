@@ -72,12 +72,16 @@ DWORD DeleteListedFile(const CString& fullPath)
     return ERROR_SUCCESS;
 }
 
-// A file in use by another program can still go when the system restarts.
+// A file in use can still go when the system restarts: one another program
+// holds (a sharing or lock violation), and one a program runs from or has
+// loaded, which the system refuses as access denied.
 BOOL ScheduleAtRestart(DWORD error, const CString& fullPath)
 {
-    if (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION)
+    const BOOL inUse = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                       (error == ERROR_ACCESS_DENIED && IsInUseAsProgram(fullPath));
+    if (!inUse)
         return FALSE;
-    return MoveFileExA(fullPath, NULL, MOVEFILE_DELAY_UNTIL_REBOOT);
+    return MoveFileExW(LongPathForm(WidenAnsi(fullPath)).c_str(), NULL, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
 CString FailurePrompt(const CString& fullPath)
@@ -133,11 +137,19 @@ int RemoveFileList(const RunContext& ctx, CStringList* list, CString folder, CSt
         // looked up, so what happens never depends on what lies out there.
         ItemResult item;
         CString question;
+        DWORD lookUp = ERROR_SUCCESS;
         if (!IsEntryInsideFolder(ReplaceTokens(entry, ctx.tokens))) {
             item = RefusedItem(itemFile, texts.fullPath, "the entry reaches outside its folder");
             question = RefusedPrompt(texts.fullPath);
-        } else if (!PathExists(texts.filePath, FALSE)) {
-            item = MakeItem(itemFile, outcomeMissing, texts.fullPath);
+        } else if ((lookUp = LookUpPath(texts.filePath, FALSE)) != ERROR_SUCCESS) {
+            // Only "not there" is missing; a file that could not be looked
+            // at may well be there.
+            if (IsNotFoundCode(lookUp)) {
+                item = MakeItem(itemFile, outcomeMissing, texts.fullPath);
+            } else {
+                item = MakeItem(itemFile, outcomeFailed, texts.fullPath, lookUp);
+                question = FailurePrompt(texts.fullPath);
+            }
         } else if (ctx.preview) {
             item = MakeItem(itemFile, outcomeWouldRemove, texts.fullPath);
         } else {

@@ -61,17 +61,23 @@ StepResult RunFileStep(const RunContext& ctx, const CString& folder, LPCSTR sect
 {
     StepResult step;
     step.name = stepName;
+    // A step that does not get to its list leaves whatever the list names:
+    // the run cannot tell that those files are gone.
+    const CString notLooked = CString("the ") + stepName + " were not looked at: ";
     switch (ClassifyDrive(GetPathDriveType(folder))) {
     case driveLocal:
         break;
     case driveNotLocal:
         TellOutcome(ctx, &step, texts.notLocal, MB_OK | MB_ICONEXCLAMATION);
+        MarkIncomplete(ctx, &step, notLooked + "the folder is not on a local drive");
         return step;
     case driveNoRoot:
         TellOutcome(ctx, &step, texts.noRoot, MB_OK | MB_ICONEXCLAMATION);
+        MarkIncomplete(ctx, &step, notLooked + "the folder's root does not exist");
         return step;
     case driveUnknown:
         TellOutcome(ctx, &step, texts.driveType, MB_OK | MB_ICONEXCLAMATION);
+        MarkIncomplete(ctx, &step, notLooked + "the folder's drive type cannot be determined");
         return step;
     }
 
@@ -79,10 +85,14 @@ StepResult RunFileStep(const RunContext& ctx, const CString& folder, LPCSTR sect
     if (!ReadIniKeyNames(&files, section, ctx.regInfoPath)) {
         TellOutcome(ctx, &step, texts.noList, MB_OK | MB_ICONEXCLAMATION);
         ctx.reporter.Notice(LoadResString(IDS_NO_FILES_REMOVED), MB_OK | MB_ICONEXCLAMATION, noticeOutcome);
+        MarkIncomplete(ctx, &step,
+                       notLooked + "the information file has no list in section [" + section + "]");
         return step;
     }
 
     step.code = RemoveFileList(ctx, &files, folder, title, &step);
+    if (step.code == removeNoProgress)
+        MarkIncomplete(ctx, &step, notLooked + "the progress dialog could not be made");
     if (ctx.preview)
         return step;
     switch (step.code) {

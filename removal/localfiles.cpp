@@ -3,21 +3,25 @@
 #include "common/messages.h"
 #include "common/paths.h"
 #include "registry/regaccess.h"
+#include "registry/regcleaner.h"
 #include "removal/clientfolder.h"
 #include "removal/filestep.h"
 #include "res/resource.h"
 
 namespace {
-const char kAppPathsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\RurAzed.EXE";
 const char kDefaultClientFolder[] = "c:\\diziva\\zezuruvur";
 } // namespace
 
-CString FindClientFolder(CRunReporter& reporter, CString* pAsRegistered)
+CString FindClientFolder(CRunReporter& reporter, CString* pAsRegistered, BOOL* pIsDefault, LONG* pOpenError)
 {
     LONG openError = ERROR_SUCCESS;
-    CString folder = ReadRegValue(kAppPathsKey, "Path", HKEY_LOCAL_MACHINE, &openError);
+    CString folder = ReadRegValue(kClientRegistrationKey, "Path", HKEY_LOCAL_MACHINE, &openError);
     if (openError == ERROR_ACCESS_DENIED)
-        reporter.KeyAccessDenied(CString("HKEY_LOCAL_MACHINE\\") + kAppPathsKey);
+        reporter.KeyAccessDenied(CString("HKEY_LOCAL_MACHINE\\") + kClientRegistrationKey);
+    if (pOpenError)
+        *pOpenError = openError;
+    if (pIsDefault)
+        *pIsDefault = folder.IsEmpty();
     if (folder.IsEmpty())
         folder = kDefaultClientFolder;
     if (pAsRegistered)

@@ -33,6 +33,9 @@
 #define IDS_PREVIEW_IN_LOG       324
 #define IDS_PREVIEW_ON_OUTPUT    325
 #define IDS_REGINFO_UNREADABLE   326
+#define IDS_USAGE                327
+#define IDS_BAD_SWITCH           328
+#define IDS_ANOTHER_RUN          329
 
 // Icon
 #define IDI_APP                  128

@@ -40,33 +40,91 @@ TEST(NoUiSwitch, TheRunStartsWithTheUiOn)
 TEST(RunSwitches, EachIsAWordOfItsOwnAndLogTakesAPathQuotedOrNot)
 {
     struct Case {
-        const char* cmdLine;
+        const wchar_t* cmdLine;
         BOOL showUI;
-        const char* logPath;
+        const wchar_t* logPath;
         BOOL preview;
         BOOL restart;
         BOOL exitCode;
     };
     const Case cases[] = {
-        {"", TRUE, "", FALSE, FALSE, FALSE},
-        {"/noui /log=C:\\x.log /list /restart /exitcode", FALSE, "C:\\x.log", TRUE, TRUE, TRUE},
-        {"/LOG=c:\\A.LOG /List /RESTART /ExitCode", TRUE, "c:\\A.LOG", TRUE, TRUE, TRUE},
-        {"/log=\"C:\\My Logs\\zu.log\" /noui", FALSE, "C:\\My Logs\\zu.log", FALSE, FALSE, FALSE},
-        {"\"/log=C:\\My Logs\\zu.log\"", TRUE, "C:\\My Logs\\zu.log", FALSE, FALSE, FALSE},
-        // A switch inside another word is none; a log path holding a
-        // switch's name stays a path.
-        {"/listing /restarted x/exitcode", TRUE, "", FALSE, FALSE, FALSE},
-        {"/log=C:\\logs/list/x.log", TRUE, "C:\\logs/list/x.log", FALSE, FALSE, FALSE},
-        {"/log=", TRUE, "", FALSE, FALSE, FALSE},
+        {L"", TRUE, L"", FALSE, FALSE, FALSE},
+        {L"/noui /log=C:\\x.log /list /restart /exitcode", FALSE, L"C:\\x.log", TRUE, TRUE, TRUE},
+        {L"/LOG=c:\\A.LOG /List /RESTART /ExitCode", TRUE, L"c:\\A.LOG", TRUE, TRUE, TRUE},
+        {L"/log=\"C:\\My Logs\\zu.log\" /noui", FALSE, L"C:\\My Logs\\zu.log", FALSE, FALSE, FALSE},
+        {L"\"/log=C:\\My Logs\\zu.log\"", TRUE, L"C:\\My Logs\\zu.log", FALSE, FALSE, FALSE},
+        // A log path holding a switch's name stays a path, and one outside
+        // the ANSI code page stays whole.
+        {L"/log=C:\\logs/list/x.log", TRUE, L"C:\\logs/list/x.log", FALSE, FALSE, FALSE},
+        {L"/log=C:\\noui\\x.log", TRUE, L"C:\\noui\\x.log", FALSE, FALSE, FALSE},
+        {L"\"/log=C:\\\x0416\x0443\x0440\x043d\x0430\x043b\\x.log\" /noui", FALSE,
+         L"C:\\\x0416\x0443\x0440\x043d\x0430\x043b\\x.log", FALSE, FALSE, FALSE},
+        // Other removal tools' silent switches are the program's own.
+        {L"/VERYSILENT", FALSE, L"", FALSE, FALSE, FALSE},
+        {L"/S /exitcode", FALSE, L"", FALSE, FALSE, TRUE},
+        {L"/qn", FALSE, L"", FALSE, FALSE, FALSE},
+        {L"/quiet", FALSE, L"", FALSE, FALSE, FALSE},
+        {L"/Silent", FALSE, L"", FALSE, FALSE, FALSE},
+        {L"-noui", FALSE, L"", FALSE, FALSE, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(NarrowToAnsi(c.cmdLine));
+        const RunSwitches switches = ParseSwitches(std::wstring(c.cmdLine));
+        EXPECT_EQ(c.showUI, switches.showUI);
+        EXPECT_EQ(std::wstring(c.logPath), switches.logPath);
+        EXPECT_EQ(c.preview, switches.preview);
+        EXPECT_EQ(c.restart, switches.scheduleAtRestart);
+        EXPECT_EQ(c.exitCode, switches.exitCode);
+        EXPECT_TRUE(switches.badWord.empty()) << NarrowToAnsi(switches.badWord);
+        EXPECT_FALSE(switches.help);
+    }
+}
+
+// Without an administrator switch the line is read as it always was: other
+// words are ignored and "/noui" counts anywhere. Once a word names one of
+// them, even misspelt, every word must be a switch; the first that is not
+// is named, and the run does not start.
+TEST(RunSwitches, AnAdministratorSwitchMakesEveryWordCount)
+{
+    struct Case {
+        const char* cmdLine;
+        const char* badWord;   // "" when the line is taken
+        BOOL showUI;
+    };
+    const Case cases[] = {
+        {"-a /noui", "", FALSE},
+        {"x/nouiy", "", FALSE},
+        {"/no ui", "", TRUE},
+        {"whatever else", "", TRUE},
+        {"/exitcodes", "/exitcodes", TRUE},
+        {"-list /noui", "-list", FALSE},
+        {"/LOG:C:\\x.log /noui", "/LOG:C:\\x.log", FALSE},
+        {"/log= /noui", "/log=", FALSE},
+        {"--restart", "--restart", TRUE},
+        {"/exitcode /noui extra", "extra", FALSE},
+        // Read strictly, "/noui" inside another word is no switch.
+        {"/exitcode x/nouiy", "x/nouiy", TRUE},
+        {"/exitcode \"\"", "\"\"", TRUE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cmdLine);
         const RunSwitches switches = ParseSwitches(c.cmdLine);
+        EXPECT_STREQ(c.badWord, (LPCSTR)NarrowToAnsi(switches.badWord));
         EXPECT_EQ(c.showUI, switches.showUI);
-        EXPECT_STREQ(c.logPath, (LPCSTR)switches.logPath);
-        EXPECT_EQ(c.preview, switches.preview);
-        EXPECT_EQ(c.restart, switches.scheduleAtRestart);
-        EXPECT_EQ(c.exitCode, switches.exitCode);
+    }
+}
+
+TEST(RunSwitches, HelpAndVersionAreFoundOnEveryLine)
+{
+    for (const char* line : {"/?", "-?", "/h", "/HELP", "--help", "/noui /?", "/exitcode /help /bogus", "x /h"}) {
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(ParseSwitches(line).help);
+    }
+    EXPECT_TRUE(ParseSwitches("/Version").version);
+    for (const char* line : {"/helpme", "?", "/hh", "/versions"}) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(ParseSwitches(line).help);
+        EXPECT_FALSE(ParseSwitches(line).version);
     }
 }
 
@@ -76,16 +134,22 @@ TEST(ExitCodes, OutcomeDecidesTheCodeMostSeriousFirst)
         const char* what;
         BOOL started;
         std::vector<ItemOutcome> items;
+        bool incomplete;
         int want;
     };
     const Case cases[] = {
-        {"could not start", FALSE, {}, 2},
-        {"nothing listed", TRUE, {}, 0},
-        {"all removed or missing", TRUE, {outcomeRemoved, outcomeMissing}, 0},
-        {"one failed", TRUE, {outcomeRemoved, outcomeFailed, outcomeScheduled}, 1},
-        {"one refused", TRUE, {outcomeRefused}, 1},
-        {"one not reached", TRUE, {outcomeRemoved, outcomeNotReached}, 1},
-        {"one at restart", TRUE, {outcomeRemoved, outcomeScheduled, outcomeMissing}, 3010},
+        {"could not start", FALSE, {}, false, 2},
+        {"nothing listed", TRUE, {}, false, 0},
+        {"all removed or missing", TRUE, {outcomeRemoved, outcomeMissing}, false, 0},
+        {"one failed", TRUE, {outcomeRemoved, outcomeFailed, outcomeScheduled}, false, 1},
+        // A refused entry is the information file's fault: a warning.
+        {"one refused", TRUE, {outcomeRemoved, outcomeRefused}, false, 0},
+        {"one refused, one at restart", TRUE, {outcomeRefused, outcomeScheduled}, false, 3010},
+        {"one kept", TRUE, {outcomeRemoved, outcomeKept}, false, 1},
+        {"one not reached", TRUE, {outcomeRemoved, outcomeNotReached}, false, 1},
+        {"one at restart", TRUE, {outcomeRemoved, outcomeScheduled, outcomeMissing}, false, 3010},
+        {"not all looked at", TRUE, {outcomeRemoved}, true, 1},
+        {"not all looked at, one at restart", TRUE, {outcomeScheduled}, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,9 +158,14 @@ TEST(ExitCodes, OutcomeDecidesTheCodeMostSeriousFirst)
         StepResult step;
         for (ItemOutcome item : c.items)
             step.items.push_back(MakeItem(itemFile, item, "x"));
+        if (c.incomplete)
+            step.incomplete.push_back("a list cannot be found");
         outcome.Add(step);
         EXPECT_EQ(c.want, ExitCodeFor(outcome));
     }
+    RunOutcome busy;
+    busy.anotherRun = TRUE;
+    EXPECT_EQ(1618, ExitCodeFor(busy));
 }
 
 class MessageBoxTest : public testing::Test {

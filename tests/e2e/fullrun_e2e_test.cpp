@@ -302,25 +302,27 @@ TEST(PrefixSnapshotTest, WalksALinkOnlyWhenItsTargetIsWalkedNowhereElse)
 
 namespace {
 
-// One item line of a log: "<date> <time> <outcome> <kind> <name>", the name
-// followed by "  (why)" for a failure or a refusal.
+// One item line of a log: "<date> <time> [<process id>] <outcome> <kind>
+// <name>", the name followed by "  (why)" for a failure, a refusal or an
+// item kept.
 struct LogItem {
     std::string outcome;
     std::string kind;
     std::string name;
 };
 
-const char* const kOutcomeWords[] = {"removed",    "missing",      "failed",     "refused",
-                                     "at-restart", "would-remove", "not-reached"};
+const char* const kOutcomeWords[] = {"removed",    "missing",      "failed",      "refused",
+                                     "at-restart", "would-remove", "not-reached", "kept"};
 
 std::vector<LogItem> LogItems(const std::string& log)
 {
     std::vector<LogItem> items;
     for (const std::string& line : Lines(log)) {
-        const size_t stamp = sizeof "2026-12-16 09:50:33 " - 1;
-        if (line.size() <= stamp)
+        const size_t stamp = sizeof "2026-12-16 09:50:33 [" - 1;
+        const size_t pidEnd = line.find("] ", stamp);
+        if (line.size() <= stamp || line[stamp - 1] != '[' || pidEnd == std::string::npos)
             continue;
-        const std::string rest = line.substr(stamp);
+        const std::string rest = line.substr(pidEnd + 2);
         const size_t space = rest.find(' ');
         const std::string outcome = rest.substr(0, space);
         bool isItem = false;
@@ -460,7 +462,7 @@ TEST_F(UnattendedRunTest, LoggedSilentRunNamesEveryItemWithItsOutcomeAndShowsNoW
     // The summary counts what the lines say.
     char summary[160];
     wsprintfA(summary, "run ended: %u removed, %u missing, 0 failed, 2 refused, 0 at-restart, 0 would-remove, "
-                       "0 not-reached; exit code 1",
+                       "0 not-reached, 0 kept; exit code 0",
               static_cast<unsigned>(NamesWith(items, "removed").size()),
               static_cast<unsigned>(NamesWith(items, "missing").size()));
     EXPECT_NE(std::string::npos, log.find(summary)) << summary << "\n" << log;

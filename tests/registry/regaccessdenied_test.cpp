@@ -101,7 +101,7 @@ TEST(RunAccessDenied, EachDeniedOpenIsOneBoxOrOneLogLine)
         {
             CWindowReporter windows(c.shows, NULL);
             DWORD error = 0;
-            std::unique_ptr<CLogReporter> log = CLogReporter::OpenFile(logPath.c_str(), &error);
+            std::unique_ptr<CLogReporter> log = CLogReporter::OpenFile(WidenAnsi(logPath.c_str()), &error);
             ASSERT_TRUE(log);
             CTeeReporter tee(windows, *log);
             CRunReporter& reporter = c.logged ? static_cast<CRunReporter&>(tee) : windows;

@@ -211,10 +211,10 @@ void DialogTextRecorder::StepEnded(const StepResult& step)
         m_inner->StepEnded(step);
 }
 
-void DialogTextRecorder::RunEnded(const RunOutcome& outcome, int exitCode)
+void DialogTextRecorder::RunEnded(const RunOutcome& outcome, int outcomeCode, int exitCode)
 {
     if (m_inner)
-        m_inner->RunEnded(outcome, exitCode);
+        m_inner->RunEnded(outcome, outcomeCode, exitCode);
 }
 
 void DialogTextRecorder::ShowBusy(BOOL busy)

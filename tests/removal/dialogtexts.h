@@ -83,7 +83,7 @@ public:
     BOOL EndProgress() override;
     void Item(const ItemResult& item) override;
     void StepEnded(const StepResult& step) override;
-    void RunEnded(const RunOutcome& outcome, int exitCode) override;
+    void RunEnded(const RunOutcome& outcome, int outcomeCode, int exitCode) override;
     void ShowBusy(BOOL busy) override;
 
 private:
