@@ -455,6 +455,15 @@ void Driver::PressCancel(bool closeBox)
 int RunWithDriver(Driver& driver, const std::string& commandLine, const char* currentDir, DWORD timeoutMs,
                   double* pSeconds)
 {
+    const int cch = MultiByteToWideChar(CP_ACP, 0, commandLine.c_str(), -1, NULL, 0);
+    std::vector<wchar_t> wide(cch > 0 ? cch : 1, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, commandLine.c_str(), -1, wide.data(), cch);
+    return RunWithDriverW(driver, wide.data(), currentDir, timeoutMs, pSeconds);
+}
+
+int RunWithDriverW(Driver& driver, const std::wstring& commandLine, const char* currentDir, DWORD timeoutMs,
+                   double* pSeconds, HANDLE hOutput)
+{
     // A session has its desktop before any program of it starts. Under Wine
     // the first window call of a session starts it, which is no part of the
     // program's run: bring it up here, before the clock starts.
@@ -462,12 +471,25 @@ int RunWithDriver(Driver& driver, const std::string& commandLine, const char* cu
     LARGE_INTEGER frequency, started, ended;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&started);
-    STARTUPINFOA si = {};
+    STARTUPINFOW si = {};
     si.cb = sizeof si;
+    if (hOutput) {
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = NULL;
+        si.hStdOutput = hOutput;
+        si.hStdError = hOutput;
+    }
     PROCESS_INFORMATION pi = {};
-    std::vector<char> cmd(commandLine.begin(), commandLine.end());
-    cmd.push_back('\0');
-    if (!CreateProcessA(NULL, cmd.data(), NULL, NULL, FALSE, 0, NULL, currentDir, &si, &pi))
+    std::vector<wchar_t> cmd(commandLine.begin(), commandLine.end());
+    cmd.push_back(L'\0');
+    std::vector<wchar_t> dir;
+    if (currentDir) {
+        const int cchDir = MultiByteToWideChar(CP_ACP, 0, currentDir, -1, NULL, 0);
+        dir.assign(cchDir > 0 ? cchDir : 1, L'\0');
+        MultiByteToWideChar(CP_ACP, 0, currentDir, -1, dir.data(), cchDir);
+    }
+    if (!CreateProcessW(NULL, cmd.data(), NULL, NULL, hOutput != NULL, 0, NULL, currentDir ? dir.data() : NULL, &si,
+                        &pi))
         return -1;
     driver.SetProcess(pi.dwProcessId);
     driver.Start();

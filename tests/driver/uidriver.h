@@ -120,5 +120,10 @@ private:
 // driver's.
 int RunWithDriver(Driver& driver, const std::string& commandLine, const char* currentDir, DWORD timeoutMs,
                   double* pSeconds = nullptr);
+// The same for a wide command line (names outside the ANSI code page);
+// hOutput, when given (inheritable), becomes the program's standard output
+// and error.
+int RunWithDriverW(Driver& driver, const std::wstring& commandLine, const char* currentDir, DWORD timeoutMs,
+                   double* pSeconds = nullptr, HANDLE hOutput = NULL);
 
 } // namespace uidriver

@@ -45,20 +45,6 @@ size_t FindEvent(const std::vector<std::string>& events, const std::string& pref
     return events.size();
 }
 
-SnapshotEntry EntryOf(const SampleItem& item)
-{
-    switch (item.kind) {
-    case SampleItem::kFile:
-        return FileEntry(DiskPath(item.path));
-    case SampleItem::kFolder:
-        return FolderEntry(DiskPath(item.path));
-    case SampleItem::kKey:
-        return KeyEntry(item.root, item.path);
-    default:
-        return ValueEntry(item.root, item.path, item.value);
-    }
-}
-
 // A registry link, made and deleted as itself: deleting it by name would
 // delete its target.
 class RegistryLink {
@@ -126,7 +112,7 @@ protected:
     {
         std::vector<SnapshotEntry> removed;
         for (const SampleItem& item : SampleItems()) {
-            const SnapshotEntry entry = EntryOf(item);
+            const SnapshotEntry entry = SampleEntry(item);
             EXPECT_TRUE(before.Has(entry)) << "not recorded: " << item.Describe();
             EXPECT_EQ(!item.removedByRun, after.Has(entry)) << item.Describe();
             if (item.removedByRun)
@@ -576,7 +562,8 @@ TEST_F(UnattendedRunTest, ExitCodeTellsTheOutcomeOnlyWhenAskedFor)
         SCOPED_TRACE(c.what);
         WriteTextFile(listed, "x");
         if (c.manifest)
-            WriteTextFile(info, "[ZezurUvur32 Local Files]\r\nzuclient.ini=\r\n");
+            WriteTextFile(info, "[ZezurUvur32 System Files]\r\nzunothere.dll=\r\n[ZezurUvur32 Local Files]\r\n"
+                                "zuclient.ini=\r\n[ZezurUvur32]\r\nHKEY_CURRENT_USER\\Software\\Diziva\\NotThere=\r\n");
         else
             DeleteFileA(info.c_str());
         std::unique_ptr<HeldFile> held(c.held ? new HeldFile(listed) : nullptr);

@@ -25,3 +25,26 @@ int ProgramRun::Run(const std::string& arguments, const std::vector<std::string>
     const std::string& dir = currentDir.empty() ? m_folder : currentDir;
     return uidriver::RunWithDriver(m_driver, commandLine, dir.c_str(), kRunTimeoutMs);
 }
+
+int ProgramRun::RunW(const std::wstring& arguments, const std::vector<std::string>& script,
+                     const std::string& outputPath)
+{
+    m_driver.Script(script);
+    std::wstring commandLine = L"\"" + std::wstring(m_exePath.begin(), m_exePath.end()) + L"\"";
+    if (!arguments.empty())
+        commandLine += L" " + arguments;
+    HANDLE hOutput = NULL;
+    if (!outputPath.empty()) {
+        SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, NULL, TRUE};
+        hOutput = CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
+        if (hOutput == INVALID_HANDLE_VALUE) {
+            ADD_FAILURE() << "cannot make the output file " << outputPath;
+            return -1;
+        }
+    }
+    const int code = uidriver::RunWithDriverW(m_driver, commandLine, m_folder.c_str(), kRunTimeoutMs, nullptr, hOutput);
+    if (hOutput)
+        CloseHandle(hOutput);
+    return code;
+}

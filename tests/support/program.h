@@ -21,6 +21,10 @@ public:
     // exit code; the run's boxes and progress texts are in Driver().
     int Run(const std::string& arguments, const std::vector<std::string>& script = {},
             const std::string& currentDir = "");
+    // The same with wide arguments; what the program writes to its standard
+    // output and error goes to the file outputPath when one is named.
+    int RunW(const std::wstring& arguments, const std::vector<std::string>& script = {},
+             const std::string& outputPath = "");
 
     uidriver::Driver& Driver() { return m_driver; }
     std::vector<uidriver::Box> Boxes() const { return m_driver.Boxes(); }

@@ -217,6 +217,20 @@ void SetShellFolder(const char* name, const std::string& folder)
 
 } // namespace
 
+SnapshotEntry SampleEntry(const SampleItem& item)
+{
+    switch (item.kind) {
+    case SampleItem::kFile:
+        return FileEntry(DiskPath(item.path));
+    case SampleItem::kFolder:
+        return FolderEntry(DiskPath(item.path));
+    case SampleItem::kKey:
+        return KeyEntry(item.root, item.path);
+    default:
+        return ValueEntry(item.root, item.path, item.value);
+    }
+}
+
 std::string SampleItem::Describe() const
 {
     switch (kind) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/snapshot.h"
+
 struct SampleItem {
     enum Kind { kFile, kFolder, kKey, kValue };
     Kind kind;
@@ -32,6 +34,10 @@ std::string SampleStartMenuFolder();             // C:\sample-user\Start Menu
 // Every file, key and value that the installation makes, each marked with
 // whether the removal run must delete it.
 const std::vector<SampleItem>& SampleItems();
+
+// The item as a snapshot records it (a file of the SYSTEM folder where it
+// lies on disk).
+SnapshotEntry SampleEntry(const SampleItem& item);
 
 // Installs the sample client into the running prefix and points the user's
 // Desktop and Start Menu shell folders at the sample user's folders. What

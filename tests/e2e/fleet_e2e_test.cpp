@@ -1,0 +1,622 @@
+// Runs as a software-distribution tool makes them, against the sample
+// installed client: as SYSTEM, with nobody watching, reading only the exit
+// code and the log. Each situation is one row: what is arranged, the command
+// line, the exit code, what the log must say, and what of the prefix may go
+// (checked on a record of the whole prefix before and after).
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/program.h"
+#include "support/sampleclient.h"
+#include "support/snapshot.h"
+
+namespace {
+
+const char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const char kSessionManager[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+const char kAppPaths[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\RurAzed.EXE";
+
+// What a situation allows the run to remove.
+enum Removes {
+    kNothing,           // the prefix is as it was
+    kTheClient,         // exactly the client's items, but those that stay
+    kPartOfTheClient,   // some of the client's items, never anything else
+};
+
+class FleetTest;
+
+// One situation. arguments may hold "{log}", which stands for the log
+// switch; act, when given, replaces the one plain run and returns the exit
+// code to check.
+struct Situation {
+    const char* name;
+    std::wstring arguments;
+    int wantCode;
+    std::vector<std::string> wantLog;   // each in the log (UTF-8)
+    Removes removes;
+    std::vector<std::string> stay;      // client files the run must leave
+    std::function<void(FleetTest&)> arrange;
+    std::function<int(FleetTest&)> act;
+    std::vector<std::string> wantBoxes;   // each box's text begins so; none else
+};
+
+std::string Utf8(const std::wstring& text)
+{
+    const int cb = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, NULL, 0, NULL, NULL);
+    std::string utf8(cb > 0 ? cb : 1, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &utf8[0], cb, NULL, NULL);
+    return utf8.c_str();
+}
+
+std::wstring Wide(const std::string& ansi)
+{
+    return std::wstring(ansi.begin(), ansi.end());
+}
+
+// Files and folders by wide name, for names outside the ANSI code page and
+// paths past the classic limit (given in their long form).
+void MakeFoldersW(const std::wstring& path)
+{
+    for (size_t at = path.find(L'\\', 3); at != std::wstring::npos; at = path.find(L'\\', at + 1))
+        CreateDirectoryW(path.substr(0, at).c_str(), NULL);
+    CreateDirectoryW(path.c_str(), NULL);
+}
+
+void WriteFileW(const std::wstring& path)
+{
+    MakeFoldersW(path.substr(0, path.rfind(L'\\')));
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h) << Utf8(path) << ": error " << GetLastError();
+    DWORD cb = 0;
+    WriteFile(h, "x", 1, &cb, NULL);
+    CloseHandle(h);
+}
+
+bool ExistsW(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void RemoveTreeW(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    for (BOOL found = h != INVALID_HANDLE_VALUE; found; found = FindNextFileW(h, &data)) {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            RemoveTreeW(folder + L"\\" + name);
+        else
+            DeleteFileW((folder + L"\\" + name).c_str());
+    }
+    if (h != INVALID_HANDLE_VALUE)
+        FindClose(h);
+    RemoveDirectoryW(folder.c_str());
+}
+
+std::string ReadWhole(const std::wstring& path)
+{
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0,
+                           NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::string();
+    std::string bytes;
+    char buffer[4096];
+    DWORD cb = 0;
+    while (ReadFile(h, buffer, sizeof buffer, &cb, NULL) && cb > 0)
+        bytes.append(buffer, cb);
+    CloseHandle(h);
+    return bytes;
+}
+
+// A program of the prefix that runs until it is ended, started from a copy
+// at path: the client's program in use.
+class RunningProgram {
+public:
+    explicit RunningProgram(const std::string& path)
+    {
+        const std::string idle = WindowsPathFromEnv("CLEANUP_IDLE_EXE");
+        if (idle.empty() || !CopyFileA(idle.c_str(), path.c_str(), FALSE)) {
+            ADD_FAILURE() << "cannot copy the idle program from '" << idle << "' (set CLEANUP_IDLE_EXE)";
+            return;
+        }
+        const std::string eventName = "CleanupTests.Running." + std::to_string(GetCurrentProcessId());
+        HANDLE ready = CreateEventA(NULL, TRUE, FALSE, eventName.c_str());
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        std::string commandLine = "\"" + path + "\" " + eventName;
+        if (!CreateProcessA(NULL, &commandLine[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &m_pi))
+            ADD_FAILURE() << "cannot start " << path << ": error " << GetLastError();
+        else
+            EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(ready, 30000)) << path << " did not start";
+        CloseHandle(ready);
+    }
+    ~RunningProgram() { End(); }
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    void End()
+    {
+        if (!m_pi.hProcess)
+            return;
+        TerminateProcess(m_pi.hProcess, 0);
+        WaitForSingleObject(m_pi.hProcess, 10000);
+        CloseHandle(m_pi.hThread);
+        CloseHandle(m_pi.hProcess);
+        m_pi = PROCESS_INFORMATION();
+    }
+
+private:
+    PROCESS_INFORMATION m_pi = {};
+};
+
+// While it lives, nobody may read the key: its DACL denies reading to
+// everyone. Its own DACL is put back when it goes.
+class UnreadableKey {
+public:
+    UnreadableKey(HKEY root, const std::string& subKey) : m_root(root), m_subKey(subKey)
+    {
+        HKEY key = NULL;
+        EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExA(root, subKey.c_str(), 0, READ_CONTROL | WRITE_DAC, &key));
+        DWORD cb = 0;
+        RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, NULL, &cb);
+        m_saved.resize(cb);
+        EXPECT_EQ(ERROR_SUCCESS, RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, m_saved.data(), &cb));
+        PSECURITY_DESCRIPTOR deny = NULL;
+        EXPECT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(D;;KR;;;WD)(A;;KA;;;WD)",
+                                                                         SDDL_REVISION_1, &deny, NULL));
+        EXPECT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, deny));
+        LocalFree(deny);
+        RegCloseKey(key);
+        HKEY probe = NULL;
+        EXPECT_EQ(ERROR_ACCESS_DENIED, RegOpenKeyExA(root, subKey.c_str(), 0, KEY_QUERY_VALUE, &probe));
+    }
+    ~UnreadableKey()
+    {
+        HKEY key = NULL;
+        EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExA(m_root, m_subKey.c_str(), 0, WRITE_DAC, &key));
+        EXPECT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, m_saved.data()));
+        RegCloseKey(key);
+    }
+    UnreadableKey(const UnreadableKey&) = delete;
+    UnreadableKey& operator=(const UnreadableKey&) = delete;
+
+private:
+    HKEY m_root;
+    std::string m_subKey;
+    std::vector<BYTE> m_saved;
+};
+
+// The sample's information file as it ships.
+std::string SampleInformationFile()
+{
+    const std::string sample = WindowsPathFromEnv("CLEANUP_SAMPLE_PRG");
+    EXPECT_FALSE(sample.empty()) << "set CLEANUP_SAMPLE_PRG";
+    return ReadTextFile(sample);
+}
+
+struct BoxSearch {
+    DWORD processId;
+    HWND found;
+};
+
+// EnumWindows callback: a visible message box of search->processId (a
+// dialog with the static text a box has) into search->found.
+BOOL CALLBACK FindBox(HWND hWnd, LPARAM lParam)
+{
+    BoxSearch* search = reinterpret_cast<BoxSearch*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hWnd, &owner);
+    char className[16] = {0};
+    GetClassNameA(hWnd, className, sizeof className);
+    if (owner != search->processId || lstrcmpA(className, "#32770") != 0 || !IsWindowVisible(hWnd) ||
+        !GetDlgItem(hWnd, 0xFFFF))
+        return TRUE;
+    search->found = hWnd;
+    return FALSE;
+}
+
+// The top-level window of a message box the process shows, or NULL.
+HWND FindBoxOf(DWORD processId)
+{
+    BoxSearch search = {processId, NULL};
+    EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+class FleetTest : public testing::TestWithParam<Situation> {
+public:
+    std::string Info() const { return m_folder + "\\dizore.prg"; }
+    std::wstring LogPath() const { return m_logPath; }
+    void UseLog(const std::wstring& path) { m_logPath = path; }
+    std::wstring Arguments(const std::wstring& arguments) const
+    {
+        std::wstring line = arguments;
+        const size_t at = line.find(L"{log}");
+        if (at != std::wstring::npos)
+            line.replace(at, 5, L"\"/log=" + m_logPath + L"\"");
+        return line;
+    }
+    int Run(const std::wstring& arguments, const std::vector<std::string>& script = {})
+    {
+        return m_program.RunW(Arguments(arguments), script, m_temp / "output.txt");
+    }
+    ProgramRun& Program() { return m_program; }
+    // Something besides the client's items that the run may remove.
+    void AllowGone(const SnapshotEntry& entry) { m_alsoGone.push_back(entry); }
+    const std::vector<SnapshotEntry>& AlsoGone() const { return m_alsoGone; }
+    TempFolder& Temp() { return m_temp; }
+    // Something to undo after the run's record is taken, before the client
+    // is taken out.
+    void Defer(std::function<void()> undo) { m_undo.push_back(undo); }
+    template <class T> T* Keep(T* owned)
+    {
+        m_kept.push_back(std::shared_ptr<void>(owned, [](void* p) { delete static_cast<T*>(p); }));
+        return owned;
+    }
+
+protected:
+    void SetUp() override
+    {
+        InstallSampleClient();
+        ASSERT_TRUE(CopyFileA(WindowsPathFromEnv("CLEANUP_SAMPLE_PRG").c_str(), Info().c_str(), FALSE));
+        for (const SampleItem& item : SampleItems())
+            ASSERT_TRUE(item.Present()) << "not installed: " << item.Describe();
+    }
+
+    void TearDown() override
+    {
+        m_kept.clear();
+        for (auto undo = m_undo.rbegin(); undo != m_undo.rend(); ++undo)
+            (*undo)();
+        UninstallSampleClient();
+    }
+
+    TempFolder m_temp;
+    const std::string m_folder = m_temp / "ZU Removal";
+    ProgramRun m_program{m_folder};
+    std::wstring m_logPath = Wide(m_temp / "fleet.log");
+    std::vector<std::function<void()>> m_undo;
+    std::vector<SnapshotEntry> m_alsoGone;
+    std::vector<std::shared_ptr<void>> m_kept;
+};
+
+// What the run removed against what the situation allows.
+void ExpectRemoved(const Situation& s, const Snapshot& before, const Snapshot& after,
+                   std::vector<SnapshotEntry> client)
+{
+    const SnapshotDiff diff = CompareSnapshots(before, after);
+    if (s.removes == kNothing) {
+        EXPECT_TRUE(diff.Empty()) << "the run changed:\n" << diff.Text();
+        return;
+    }
+    for (const SampleItem& item : SampleItems()) {
+        bool stays = false;
+        for (const std::string& path : s.stay)
+            stays = stays || LowerAscii(path) == LowerAscii(item.path);
+        if (!item.removedByRun || stays) {
+            EXPECT_TRUE(after.Has(SampleEntry(item))) << "must stay: " << item.Describe();
+            continue;
+        }
+        if (s.removes == kTheClient) {
+            EXPECT_FALSE(after.Has(SampleEntry(item))) << "still there: " << item.Describe();
+        }
+        client.push_back(SampleEntry(item));
+    }
+    const SnapshotDiff unexplained = UnexplainedBy(diff, client);
+    EXPECT_TRUE(unexplained.Empty()) << "not the client's:\n" << unexplained.Text();
+}
+
+} // namespace
+
+TEST_P(FleetTest, EndsWithTheCodeAndLogThatMatchTheMachine)
+{
+    const Situation& s = GetParam();
+    if (s.arrange)
+        s.arrange(*this);
+    const Snapshot before(PrefixScope());
+    const int code = s.act ? s.act(*this) : Run(s.arguments);
+    const Snapshot after(PrefixScope());
+    EXPECT_EQ(s.wantCode, code);
+
+    const std::string log = ReadWhole(m_logPath);
+    if (s.wantLog.empty()) {
+        EXPECT_FALSE(ExistsW(m_logPath)) << "a run that did not start wrote a log:\n" << log;
+    } else {
+        ASSERT_FALSE(log.empty()) << "no log at " << Utf8(m_logPath);
+        EXPECT_EQ(0u, log.find("\xEF\xBB\xBF")) << "the log does not begin with UTF-8's mark";
+    }
+    for (const std::string& line : s.wantLog)
+        EXPECT_NE(std::string::npos, log.find(line)) << "not in the log: " << line << "\n" << log;
+
+    const std::vector<uidriver::Box> boxes = m_program.Boxes();
+    EXPECT_EQ(s.wantBoxes.size(), boxes.size()) << m_program.Driver().Transcript();
+    for (size_t i = 0; i < boxes.size() && i < s.wantBoxes.size(); ++i)
+        EXPECT_EQ(0u, boxes[i].text.find(s.wantBoxes[i])) << boxes[i].text;
+    ExpectRemoved(s, before, after, AlsoGone());
+}
+
+namespace {
+
+const char kUsageStart[] = "Tarvik Velquor 1.0.0.0\n\nRemoves the ZezurUvur client from this computer";
+
+std::string ClientFile(const char* name)
+{
+    return SampleClientFolder() + "\\" + name;
+}
+
+std::string LoggedClientFile(const char* name)
+{
+    return LowerAscii(ClientFile(name));
+}
+
+// The shortcuts and Start-menu trees of the sample user, which a run that
+// cannot read the user's shell folders leaves.
+std::vector<std::string> SampleUserItems()
+{
+    std::vector<std::string> items;
+    for (const SampleItem& item : SampleItems()) {
+        if (item.removedByRun && (item.path.find(SampleDesktopFolder()) == 0 ||
+                                  item.path.find(SampleStartMenuFolder()) == 0))
+            items.push_back(item.path);
+    }
+    return items;
+}
+
+// The sample's information file, written back as bytes of another shape.
+std::function<void(FleetTest&)> WriteInformationFile(std::function<std::string(const std::string&)> reshape)
+{
+    return [reshape](FleetTest& t) {
+        const std::string bytes = reshape(SampleInformationFile());
+        HANDLE h = CreateFileA(t.Info().c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h);
+        DWORD cb = 0;
+        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &cb, NULL);
+        CloseHandle(h);
+    };
+}
+
+std::string Utf16WithoutMark(const std::string& ansi)
+{
+    std::string bytes;
+    for (char ch : ansi) {
+        bytes += ch;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+const char kIncompleteLine[] = "] incomplete   ";
+
+std::vector<Situation> Situations()
+{
+    const std::wstring longDir = L"Deep\\" + std::wstring(60, L'a') + L"\\" + std::wstring(60, L'b') + L"\\" +
+                                 std::wstring(60, L'c') + L"\\" + std::wstring(40, L'd');
+    return {
+        {"Help", L"/?", 0, {}, kNothing, {}, nullptr, nullptr, {kUsageStart}},
+        {"HelpAmongOtherSwitches", L"/noui /exitcode {log} /help", 0, {}, kNothing, {}, nullptr, nullptr, {}},
+        {"MisspeltPreview", L"-list /noui", 1639, {}, kNothing, {}, nullptr, nullptr, {}},
+        {"MisspeltLogSwitch", L"/LOG:C:\\x.log", 1639, {}, kNothing, {}, nullptr, nullptr,
+         {"Error: The command line holds a word that is not a switch of this program.  Nothing was removed.\n\n"
+          "/LOG:C:\\x.log\n\n"}},
+        {"EmptyLogSwitch", L"/log= /noui", 1639, {}, kNothing, {}, nullptr, nullptr, {}},
+        {"MisspeltExitcode", L"/noui /exitcodes", 1639, {}, kNothing, {}, nullptr, nullptr, {}},
+        {"OtherToolsSilentSwitch", L"/VERYSILENT", 0, {}, kTheClient, {}, nullptr, nullptr, {}},
+        // A run with the client's program running leaves it and the
+        // registration that finds it; the next run, once it has ended,
+        // finds the client and removes the rest.
+        {"RetryAfterTheClientProgramRan",
+         L"",
+         0,
+         {"] failed       file   " + LoggedClientFile("rurazed.exe") + "  (error 5: ",
+          std::string("] kept         key    HKEY_LOCAL_MACHINE\\") + kAppPaths +
+              "  (the client's files are not all gone",
+          "; exit code 1\r\n", "] removed      file   " + LoggedClientFile("rurazed.exe"),
+          std::string("] removed      key    HKEY_LOCAL_MACHINE\\") + kAppPaths, "; exit code 0\r\n"},
+         kTheClient,
+         {},
+         nullptr,
+         [](FleetTest& t) {
+             {
+                 RunningProgram running(ClientFile("RurAzed.exe"));
+                 EXPECT_EQ(1, t.Run(L"/noui /exitcode {log}"));
+                 EXPECT_TRUE(FileExists(ClientFile("RurAzed.exe")));
+                 EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kAppPaths));
+             }
+             return t.Run(L"/noui /exitcode {log}");
+         },
+         {}},
+        {"EmptyInformationFile", L"/noui /exitcode {log}", 1,
+         {std::string(kIncompleteLine) + "the SYSTEM folder files were not looked at: the information file has no "
+                                         "list in section [ZezurUvur32 System Files]",
+          std::string(kIncompleteLine) + "the client folder files were not looked at",
+          std::string(kIncompleteLine) + "the registry entries were not looked at", "; exit code 1\r\n"},
+         kPartOfTheClient, {}, WriteInformationFile([](const std::string&) { return std::string(); }), nullptr, {}},
+        {"TruncatedInformationFile", L"/noui /exitcode {log}", 1,
+         {std::string(kIncompleteLine) + "the registry entries were not looked at", "; exit code 1\r\n"},
+         kPartOfTheClient, {},
+         WriteInformationFile([](const std::string& text) { return text.substr(0, text.find("[Language Codes]")); }),
+         nullptr, {}},
+        {"MisnamedSection", L"/noui /exitcode {log}", 1,
+         {std::string(kIncompleteLine) + "the SYSTEM folder files were not looked at", "; exit code 1\r\n"},
+         kPartOfTheClient, {},
+         WriteInformationFile([](std::string text) {
+             return text.replace(text.find("[ZezurUvur32 System Files]"), 26, "[ZezurUvur 32 System Files]");
+         }),
+         nullptr, {}},
+        {"Utf16InformationFileWithoutMark", L"/noui /exitcode {log}", 1,
+         {std::string(kIncompleteLine) + "the SYSTEM folder files were not looked at", "; exit code 1\r\n"},
+         kPartOfTheClient, {}, WriteInformationFile(Utf16WithoutMark), nullptr, {}},
+        {"UnreadableShellFolders", L"/noui /exitcode {log}", 1,
+         {std::string(kIncompleteLine) + "the user's Desktop folder cannot be read from HKEY_CURRENT_USER\\" +
+              kShellFolders + " (error 5: ",
+          "; exit code 1\r\n"},
+         kPartOfTheClient, SampleUserItems(),
+         [](FleetTest& t) { t.Keep(new UnreadableKey(HKEY_CURRENT_USER, kShellFolders)); }, nullptr, {}},
+        {"ListedFilePastTheClassicPathLimit", L"/noui /exitcode {log}", 0,
+         {"] removed      file   " + LowerAscii(SampleClientFolder()) + "\\deep\\aaaa", "; exit code 0\r\n"},
+         kTheClient, {},
+         [longDir](FleetTest& t) {
+             const std::wstring file = L"\\\\?\\" + Wide(SampleClientFolder()) + L"\\" + longDir + L"\\zulong.dll";
+             ASSERT_GT(file.size() - 4, 259u);
+             WriteFileW(file);
+             ASSERT_TRUE(ExistsW(file));
+             t.AllowGone(FileEntry(Utf8(file.substr(4))));
+             std::string info = SampleInformationFile();
+             info.insert(info.find("[Language Codes]"),
+                         std::string(longDir.begin(), longDir.end()) + "\\zulong.dll=\r\n\r\n");
+             WriteTextFile(t.Info(), info);
+             t.Defer([file, longDir] {
+                 EXPECT_FALSE(ExistsW(file)) << "the long path's file is still there";
+                 RemoveTreeW(L"\\\\?\\" + Wide(SampleClientFolder()) + L"\\Deep");
+             });
+         },
+         nullptr, {}},
+        // A user folder and a log path that no ANSI code page holds.
+        {"NamesOutsideTheAnsiCodePage", L"/noui /exitcode {log}", 0,
+         {Utf8(L"] removed      file   C:\\cleanup-tests\\") , Utf8(L"\\\x0141ukasz\\Desktop\\ZezurUvur.lnk"),
+          Utf8(L"\\\x0141ukasz\\Start Menu\\Programs\\ZezurUvur"), "; exit code 0\r\n"},
+         kPartOfTheClient, SampleUserItems(),
+         [](FleetTest& t) {
+             const std::wstring user = Wide(t.Temp().Path()) + L"\\\x0141ukasz";
+             for (const wchar_t* file : {L"\\Desktop\\ZezurUvur.lnk", L"\\Desktop\\ZezurUvur 5.lnk",
+                                         L"\\Desktop\\Notepad.lnk", L"\\Start Menu\\Programs\\ZezurUvur\\a.lnk",
+                                         L"\\Start Menu\\Programs\\Other\\b.lnk"})
+                 WriteFileW(user + file);
+             HKEY key = NULL;
+             ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, kShellFolders, 0, KEY_SET_VALUE, &key));
+             for (const wchar_t* name : {L"Desktop", L"Start Menu"}) {
+                 const std::wstring folder = user + L"\\" + name;
+                 RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                                static_cast<DWORD>((folder.size() + 1) * sizeof(WCHAR)));
+             }
+             RegCloseKey(key);
+             const std::wstring logFolder = Wide(t.Temp().Path()) + L"\\\x0416\x0443\x0440\x043d\x0430\x043b";
+             MakeFoldersW(logFolder);
+             t.UseLog(logFolder + L"\\\x0443\x0434\x0430\x043b\x0435\x043d\x0438\x0435.log");
+             t.Defer([user] {
+                 EXPECT_FALSE(ExistsW(user + L"\\Desktop\\ZezurUvur.lnk"));
+                 EXPECT_FALSE(ExistsW(user + L"\\Desktop\\ZezurUvur 5.lnk"));
+                 EXPECT_FALSE(ExistsW(user + L"\\Start Menu\\Programs\\ZezurUvur"));
+                 EXPECT_TRUE(ExistsW(user + L"\\Desktop\\Notepad.lnk"));
+                 EXPECT_TRUE(ExistsW(user + L"\\Start Menu\\Programs\\Other\\b.lnk"));
+                 RemoveTreeW(user);
+             });
+         },
+         nullptr, {}},
+        // A second run while the first waits on its first box touches
+        // nothing; the first is ended there.
+        {"TwoRunsAtOnce", L"", 1618,
+         {"] error        Error: Another removal run is in progress on this computer.  Nothing was removed.",
+          "; exit code 1618\r\n"},
+         kPartOfTheClient, {}, nullptr,
+         [](FleetTest& t) {
+             STARTUPINFOA si = {};
+             si.cb = sizeof si;
+             PROCESS_INFORMATION pi = {};
+             std::string first = "\"" + t.Program().ExePath() + "\"";
+             EXPECT_TRUE(CreateProcessA(NULL, &first[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi));
+             HWND box = NULL;
+             for (int i = 0; i < 600 && !box; ++i) {
+                 Sleep(100);
+                 box = FindBoxOf(pi.dwProcessId);
+             }
+             EXPECT_TRUE(box) << "the first run showed no box";
+             const Snapshot waiting(PrefixScope());
+             const int code = t.Run(L"/noui /exitcode {log}");
+             const SnapshotDiff diff = CompareSnapshots(waiting, Snapshot(PrefixScope()));
+             EXPECT_TRUE(diff.Empty()) << "the second run changed:\n" << diff.Text();
+             TerminateProcess(pi.hProcess, 0);
+             WaitForSingleObject(pi.hProcess, 10000);
+             CloseHandle(pi.hThread);
+             CloseHandle(pi.hProcess);
+             return code;
+         },
+         {}},
+        {"RestartTakesTheRunningClientProgram", L"/noui /restart /exitcode {log}", 3010,
+         {"] at-restart   file   " + LoggedClientFile("rurazed.exe"), "; exit code 3010\r\n"}, kTheClient,
+         {ClientFile("RurAzed.exe")},
+         [](FleetTest& t) { t.Keep(new RunningProgram(ClientFile("RurAzed.exe"))); },
+         [](FleetTest& t) {
+             // What waits for a restart is the system's record, which the
+             // run adds to: it is put back once it has been read.
+             const std::wstring sessionManager = Wide(kSessionManager);
+             std::vector<BYTE> saved(64 * 1024);
+             DWORD cbSaved = static_cast<DWORD>(saved.size());
+             const bool had = RegGetValueW(HKEY_LOCAL_MACHINE, sessionManager.c_str(), L"PendingFileRenameOperations",
+                                           RRF_RT_REG_MULTI_SZ, NULL, saved.data(), &cbSaved) == ERROR_SUCCESS;
+             const int code = t.Run(L"/noui /restart /exitcode {log}");
+             std::vector<WCHAR> pending(32 * 1024);
+             DWORD cb = static_cast<DWORD>(pending.size() * sizeof(WCHAR));
+             EXPECT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_LOCAL_MACHINE, sessionManager.c_str(),
+                                                   L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, NULL,
+                                                   pending.data(), &cb));
+             std::wstring names(pending.data(), cb / sizeof(WCHAR));
+             if (!names.empty())
+                 CharLowerBuffW(&names[0], static_cast<DWORD>(names.size()));
+             EXPECT_NE(std::wstring::npos, names.find(Wide(LoggedClientFile("rurazed.exe"))))
+                 << "not waiting for the restart";
+             HKEY key = NULL;
+             EXPECT_EQ(ERROR_SUCCESS,
+                       RegOpenKeyExW(HKEY_LOCAL_MACHINE, sessionManager.c_str(), 0, KEY_SET_VALUE, &key));
+             if (had)
+                 RegSetValueExW(key, L"PendingFileRenameOperations", 0, REG_MULTI_SZ, saved.data(), cbSaved);
+             else
+                 RegDeleteValueW(key, L"PendingFileRenameOperations");
+             RegCloseKey(key);
+             return code;
+         },
+         {}},
+        // A silent run that asked for a code shows no box, even for what it
+        // always showed; the text goes to the standard error instead.
+        {"SilentCodeWithoutLogShowsNoBox", L"/noui /exitcode", 2, {}, kNothing, {},
+         [](FleetTest& t) { ASSERT_TRUE(DeleteFileA(t.Info().c_str())); },
+         [](FleetTest& t) {
+             const int code = t.Run(L"/noui /exitcode");
+             EXPECT_NE(std::string::npos, ReadTextFile(t.Temp() / "output.txt")
+                                              .find("Error: Registry information file not found: | "))
+                 << ReadTextFile(t.Temp() / "output.txt");
+             return code;
+         },
+         {}},
+        // Without /exitcode the process ends with 0; the log says so, and
+        // what the outcome was.
+        {"LogTellsBothCodes", L"/noui {log}", 0, {"; exit code 0 (outcome code 1)\r\n"}, kPartOfTheClient,
+         {ClientFile("zuclient.ini")},
+         [](FleetTest& t) { t.Keep(new HeldFile(ClientFile("zuclient.ini"), 0)); }, nullptr, {}},
+        // The sample's file on a machine the client has left: its two
+        // refused entries are warnings, and the run is done.
+        {"SampleFileAfterTheClientIsGone", L"/noui /exitcode {log}", 0,
+         {"] refused      key    HKEY_LOCAL_MACHINE  (", "; exit code 0\r\n"}, kNothing, {},
+         [](FleetTest& t) { EXPECT_EQ(0, t.Run(L"/noui")); }, nullptr, {}},
+    };
+}
+
+} // namespace
+
+// A situation is named by its name alone, in test names and messages.
+void PrintTo(const Situation& situation, std::ostream* os)
+{
+    *os << situation.name;
+}
+
+namespace {
+
+std::string SituationName(const testing::TestParamInfo<Situation>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Situations, FleetTest, testing::ValuesIn(Situations()), SituationName);
+
+} // namespace
