@@ -602,15 +602,11 @@ std::vector<Situation> Situations()
     };
 }
 
-} // namespace
-
 // A situation is named by its name alone, in test names and messages.
 void PrintTo(const Situation& situation, std::ostream* os)
 {
     *os << situation.name;
 }
-
-namespace {
 
 std::string SituationName(const testing::TestParamInfo<Situation>& info)
 {
