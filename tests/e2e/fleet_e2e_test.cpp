@@ -10,6 +10,7 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -102,21 +103,6 @@ void RemoveTreeW(const std::wstring& folder)
     if (h != INVALID_HANDLE_VALUE)
         FindClose(h);
     RemoveDirectoryW(folder.c_str());
-}
-
-std::string ReadWhole(const std::wstring& path)
-{
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0,
-                           NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return std::string();
-    std::string bytes;
-    char buffer[4096];
-    DWORD cb = 0;
-    while (ReadFile(h, buffer, sizeof buffer, &cb, NULL) && cb > 0)
-        bytes.append(buffer, cb);
-    CloseHandle(h);
-    return bytes;
 }
 
 // A program of the prefix that runs until it is ended, started from a copy
@@ -329,7 +315,12 @@ TEST_P(FleetTest, EndsWithTheCodeAndLogThatMatchTheMachine)
     const Snapshot after(PrefixScope());
     EXPECT_EQ(s.wantCode, code);
 
-    const std::string log = ReadWhole(m_logPath);
+    const std::string log = ReadTextFileW(m_logPath);
+    // What the run said last, for the record of the situations.
+    const size_t lastLine = log.rfind("] ", log.size() > 2 ? log.size() - 3 : 0);
+    std::printf("  %s: exit code %d; %s\n", s.name, code,
+                lastLine == std::string::npos ? "no log" : log.substr(lastLine + 2, log.size() - lastLine - 4).c_str());
+    std::fflush(stdout);
     if (s.wantLog.empty()) {
         EXPECT_FALSE(ExistsW(m_logPath)) << "a run that did not start wrote a log:\n" << log;
     } else {
@@ -597,7 +588,10 @@ std::vector<Situation> Situations()
         // The sample's file on a machine the client has left: its two
         // refused entries are warnings, and the run is done.
         {"SampleFileAfterTheClientIsGone", L"/noui /exitcode {log}", 0,
-         {"] refused      key    HKEY_LOCAL_MACHINE  (", "; exit code 0\r\n"}, kNothing, {},
+         {"client folder:    c:\\diziva\\zezuruvur  (the built-in default: no App Paths registration of RurAzed.EXE "
+          "was found)",
+          "] refused      key    HKEY_LOCAL_MACHINE  (", "; exit code 0\r\n"},
+         kNothing, {},
          [](FleetTest& t) { EXPECT_EQ(0, t.Run(L"/noui")); }, nullptr, {}},
     };
 }

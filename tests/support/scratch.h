@@ -60,6 +60,8 @@ private:
 // Writes text to path, making the folders on the way.
 void WriteTextFile(const std::string& path, const std::string& text);
 std::string ReadTextFile(const std::string& path);
+// The same for a wide path (a name outside the ANSI code page).
+std::string ReadTextFileW(const std::wstring& path);
 bool FileExists(const std::string& path);    // a file, not a folder
 bool FolderExists(const std::string& path);
 void MakeFolders(const std::string& path);   // every missing folder on the way
