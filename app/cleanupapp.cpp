@@ -5,10 +5,13 @@
 #include <string>
 
 #include "app/logreporter.h"
-#include "app/reporter.h"
+#include "app/runsetup.h"
+#include "app/switches.h"
+#include "app/windowreporter.h"
 #include "common/files.h"
 #include "common/messages.h"
 #include "common/paths.h"
+#include "framework/handles.h"
 #include "reginfo/inifile.h"
 #include "reginfo/profile.h"
 #include "registry/regaccess.h"
@@ -206,25 +209,23 @@ const wchar_t kRunMutexName[] = L"Global\\TarvikVelquor.ZezurUvurRemoval";
 // Holds the machine-wide run lock for its lifetime, when it could take it.
 class CRunLock {
 public:
-    CRunLock() : m_hMutex(CreateMutexW(NULL, FALSE, kRunMutexName)), m_bHeld(FALSE)
+    CRunLock() : m_mutex(CreateMutexW(NULL, FALSE, kRunMutexName))
     {
-        if (!m_hMutex) {
+        if (!m_mutex) {
             // Made by a run of another account, which this one may not open.
             m_bBusy = GetLastError() == ERROR_ACCESS_DENIED;
             return;
         }
         // A run that ended without letting go (killed) leaves the lock
         // abandoned, and free.
-        const DWORD wait = WaitForSingleObject(m_hMutex, 0);
+        const DWORD wait = WaitForSingleObject(m_mutex.get(), 0);
         m_bHeld = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
         m_bBusy = wait == WAIT_TIMEOUT;
     }
     ~CRunLock()
     {
         if (m_bHeld)
-            ReleaseMutex(m_hMutex);
-        if (m_hMutex)
-            CloseHandle(m_hMutex);
+            ReleaseMutex(m_mutex.get());
     }
     CRunLock(const CRunLock&) = delete;
     CRunLock& operator=(const CRunLock&) = delete;
@@ -233,8 +234,8 @@ public:
     BOOL IsBusy() const { return m_bBusy; }
 
 private:
-    HANDLE m_hMutex;
-    BOOL m_bHeld;
+    CUniqueHandle m_mutex;
+    BOOL m_bHeld = FALSE;
     BOOL m_bBusy = FALSE;
 };
 

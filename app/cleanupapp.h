@@ -1,8 +1,8 @@
 // The application object: start-up and the one fixed removal run.
 #pragma once
 
-#include "app/runcontext.h"
 #include "framework/winapp.h"
+#include "run/runcontext.h"
 
 class CCleanupApp : public CWinApp {
 public:

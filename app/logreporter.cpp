@@ -1,6 +1,7 @@
 #include "app/logreporter.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "common/messages.h"
 #include "res/resource.h"
@@ -38,13 +39,13 @@ CString Number(long long value)
 // administrator rights in full (an elevated token).
 std::wstring AccountText()
 {
-    HANDLE hToken = NULL;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &hToken))
+    CUniqueHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put()))
         return L"(unknown)";
     std::wstring account = L"(unknown)";
     BYTE userBuffer[256];
     DWORD cb = 0;
-    if (GetTokenInformation(hToken, TokenUser, userBuffer, sizeof userBuffer, &cb)) {
+    if (GetTokenInformation(token.get(), TokenUser, userBuffer, sizeof userBuffer, &cb)) {
         const TOKEN_USER* user = reinterpret_cast<const TOKEN_USER*>(userBuffer);
         WCHAR name[256] = {0};
         WCHAR domain[256] = {0};
@@ -55,9 +56,8 @@ std::wstring AccountText()
             account = std::wstring(domain) + (domain[0] ? L"\\" : L"") + name;
     }
     TOKEN_ELEVATION elevation = {};
-    if (GetTokenInformation(hToken, TokenElevation, &elevation, sizeof elevation, &cb))
+    if (GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &cb))
         account += elevation.TokenIsElevated ? L", elevated" : L", not elevated";
-    CloseHandle(hToken);
     return account;
 }
 
@@ -197,24 +197,23 @@ CString ProgramVersion()
     return "(unknown)";
 }
 
-CLogReporter::CLogReporter(HANDLE hFile, BOOL owned)
-    : m_hFile(hFile), m_bOwned(owned), m_bPreview(FALSE), m_dwProcessId(GetCurrentProcessId())
+CLogReporter::CLogReporter(CUniqueFile file)
+    : m_file(std::move(file)), m_hFile(m_file.get()), m_bPreview(FALSE), m_dwProcessId(GetCurrentProcessId())
 {
 }
 
-CLogReporter::~CLogReporter()
+CLogReporter::CLogReporter(HANDLE hBorrowed)
+    : m_hFile(hBorrowed), m_bPreview(FALSE), m_dwProcessId(GetCurrentProcessId())
 {
-    if (m_bOwned && m_hFile != INVALID_HANDLE_VALUE)
-        CloseHandle(m_hFile);
 }
 
 std::unique_ptr<CLogReporter> CLogReporter::OpenFile(const std::wstring& path, DWORD* pError)
 {
     // Others may read it meanwhile (an administrator following the run),
     // and another run may append to it.
-    HANDLE hFile = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, NULL);
-    if (hFile == INVALID_HANDLE_VALUE) {
+    CUniqueFile file(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL));
+    if (!file) {
         *pError = GetLastError();
         return nullptr;
     }
@@ -222,12 +221,12 @@ std::unique_ptr<CLogReporter> CLogReporter::OpenFile(const std::wstring& path, D
     // A new log says from its first bytes that it is UTF-8, so that names
     // outside any one code page read back whole.
     LARGE_INTEGER size = {};
-    if (GetFileSizeEx(hFile, &size) && size.QuadPart == 0) {
+    if (GetFileSizeEx(file.get(), &size) && size.QuadPart == 0) {
         static const BYTE kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
         DWORD cbWritten = 0;
-        WriteFile(hFile, kUtf8Mark, sizeof kUtf8Mark, &cbWritten, NULL);
+        WriteFile(file.get(), kUtf8Mark, sizeof kUtf8Mark, &cbWritten, NULL);
     }
-    return std::unique_ptr<CLogReporter>(new CLogReporter(hFile, TRUE));
+    return std::unique_ptr<CLogReporter>(new CLogReporter(std::move(file)));
 }
 
 std::unique_ptr<CLogReporter> CLogReporter::OpenStandardOutput()
@@ -235,7 +234,7 @@ std::unique_ptr<CLogReporter> CLogReporter::OpenStandardOutput()
     HANDLE hOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     if (hOutput == NULL || hOutput == INVALID_HANDLE_VALUE || GetFileType(hOutput) == FILE_TYPE_UNKNOWN)
         return nullptr;
-    return std::unique_ptr<CLogReporter>(new CLogReporter(hOutput, FALSE));
+    return std::unique_ptr<CLogReporter>(new CLogReporter(hOutput));
 }
 
 void CLogReporter::WriteLine(const CString& text)

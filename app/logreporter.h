@@ -3,16 +3,15 @@
 // it happens, so a run that is killed leaves what it did so far.
 #pragma once
 
-#include "app/reporter.h"
+#include "app/windowreporter.h"
+#include "framework/handles.h"
 
 class CLogReporter : public CRunReporter {
 public:
-    // Writes to hFile (a log opened for appending, or the standard output);
-    // closes it when it goes if owned.
-    CLogReporter(HANDLE hFile, BOOL owned);
-    ~CLogReporter() override;
-    CLogReporter(const CLogReporter&) = delete;
-    CLogReporter& operator=(const CLogReporter&) = delete;
+    // Writes to a log it owns (opened for appending) or to a handle it only
+    // borrows (the standard output).
+    explicit CLogReporter(CUniqueFile file);
+    explicit CLogReporter(HANDLE hBorrowed);
 
     // Opens path for appending, creating it when needed. NULL, with the
     // Win32 error in *pError, when it cannot be opened.
@@ -36,8 +35,8 @@ public:
     void WriteLineW(const std::wstring& text);
 
 private:
-    HANDLE m_hFile;
-    BOOL m_bOwned;
+    CUniqueFile m_file;   // the log, when it is its own
+    HANDLE m_hFile;       // where the lines go: m_file's handle, or a borrowed one
     BOOL m_bPreview;
     DWORD m_dwProcessId;
 };

@@ -5,43 +5,9 @@
 #include "common/messages.h"
 #include "common/paths.h"
 #include "framework/fileexception.h"
+#include "framework/handles.h"
 
 namespace {
-
-// Owns one directory search; the search is closed when the object goes.
-class CScopedFind {
-public:
-    CScopedFind(LPCSTR pattern, WIN32_FIND_DATAA* data) : m_h(FindFirstFileA(pattern, data)) {}
-    ~CScopedFind() { Close(); }
-    CScopedFind(const CScopedFind&) = delete;
-    CScopedFind& operator=(const CScopedFind&) = delete;
-
-    // FindFirstFile reports failure as INVALID_HANDLE_VALUE, not NULL.
-    BOOL IsOpen() const { return m_h != INVALID_HANDLE_VALUE; }
-    BOOL Next(WIN32_FIND_DATAA* data) { return IsOpen() && FindNextFileA(m_h, data); }
-    void Close()
-    {
-        if (IsOpen()) {
-            FindClose(m_h);
-            m_h = INVALID_HANDLE_VALUE;
-        }
-    }
-
-private:
-    HANDLE m_h;
-};
-
-// Sets the process error mode for its lifetime and puts the previous one back.
-class CScopedErrorMode {
-public:
-    explicit CScopedErrorMode(UINT mode) : m_previous(SetErrorMode(mode)) {}
-    ~CScopedErrorMode() { SetErrorMode(m_previous); }
-    CScopedErrorMode(const CScopedErrorMode&) = delete;
-    CScopedErrorMode& operator=(const CScopedErrorMode&) = delete;
-
-private:
-    UINT m_previous;
-};
 
 BOOL IsFolderEntry(const WIN32_FIND_DATAA& data)
 {
@@ -75,8 +41,8 @@ CString CollectEntries(LPCSTR pattern, CStringList* names, BOOL wantFolders)
     names->RemoveAll();
     if (pattern) {
         WIN32_FIND_DATAA data;
-        CScopedFind search(pattern, &data);
-        for (BOOL found = search.IsOpen(); found; found = search.Next(&data)) {
+        const CUniqueFind search(FindFirstFileA(pattern, &data));
+        for (BOOL found = search.is_valid(); found; found = FindNextFileA(search.get(), &data)) {
             if (wantFolders ? IsFolderEntry(data) && !IsDotEntry(data.cFileName) : !IsFolderEntry(data))
                 names->AddTail(data.cFileName);
         }
@@ -84,28 +50,6 @@ CString CollectEntries(LPCSTR pattern, CStringList* names, BOOL wantFolders)
     RestoreCursor();
     return names->IsEmpty() ? CString() : names->GetHead();
 }
-
-// Owns one wide directory search, as CScopedFind does.
-class CScopedFindW {
-public:
-    CScopedFindW(const std::wstring& pattern, WIN32_FIND_DATAW* data)
-        : m_h(FindFirstFileW(LongPathForm(pattern).c_str(), data))
-    {
-    }
-    ~CScopedFindW()
-    {
-        if (IsOpen())
-            FindClose(m_h);
-    }
-    CScopedFindW(const CScopedFindW&) = delete;
-    CScopedFindW& operator=(const CScopedFindW&) = delete;
-
-    BOOL IsOpen() const { return m_h != INVALID_HANDLE_VALUE; }
-    BOOL Next(WIN32_FIND_DATAW* data) { return IsOpen() && FindNextFileW(m_h, data); }
-
-private:
-    HANDLE m_h;
-};
 
 DWORD AttributesOf(const std::wstring& path)
 {
@@ -144,8 +88,8 @@ BOOL PathExists(CString path, BOOL foldersOnly)
         return attributes != INVALID_FILE_ATTRIBUTES && (!foldersOnly || (attributes & FILE_ATTRIBUTE_DIRECTORY));
     }
     WIN32_FIND_DATAA data;
-    CScopedFind search(path, &data);
-    if (!search.IsOpen())
+    const CUniqueFind search(FindFirstFileA(path, &data));
+    if (!search.is_valid())
         return FALSE;
     return !foldersOnly || IsFolderEntry(data);
 }
@@ -163,7 +107,7 @@ BOOL IsVolumeAvailable(CString path)
 {
     const CString root = GetRootWithBackslash(path, FALSE);
     // An empty floppy or CD drive would otherwise make the system ask for a disk.
-    CScopedErrorMode quiet(SEM_NOOPENFILEERRORBOX);
+    const CErrorModeRestorer quiet(SetErrorMode(SEM_NOOPENFILEERRORBOX));
     char volumeName[100];
     char fileSystemName[100];
     DWORD cchMaxComponent = 0;
@@ -218,8 +162,8 @@ DWORD LookUpPathW(const std::wstring& path, BOOL foldersOnly)
     } else {
         // A pattern is answered by its first match.
         WIN32_FIND_DATAW data;
-        CScopedFindW search(bare, &data);
-        if (search.IsOpen())
+        const CUniqueFind search(FindFirstFileW(LongPathForm(bare).c_str(), &data));
+        if (search.is_valid())
             attributes = data.dwFileAttributes;
     }
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -246,12 +190,10 @@ BOOL IsInUseAsProgram(const CString& path)
     // The account may open it for deletion, so what refused the deletion is
     // the system holding it as a program's or a library's image; or another
     // program holds it without sharing.
-    HANDLE hFile = CreateFileW(longForm.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               NULL, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, NULL);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_SHARING_VIOLATION;
-    CloseHandle(hFile);
-    return TRUE;
+    const CUniqueFile file(CreateFileW(longForm.c_str(), DELETE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL, OPEN_EXISTING,
+                                       FILE_FLAG_OPEN_REPARSE_POINT, NULL));
+    return file.is_valid() || GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
 BOOL RemoveFolderTree(LPCSTR folder)
@@ -280,8 +222,8 @@ BOOL RemoveFolderTreeW(const std::wstring& folder)
     std::vector<std::wstring> files;
     std::vector<std::wstring> subfolders;
     WIN32_FIND_DATAW data;
-    CScopedFindW search(prefix + L"*.*", &data);
-    for (BOOL found = search.IsOpen(); found; found = search.Next(&data)) {
+    const CUniqueFind search(FindFirstFileW(LongPathForm(prefix + L"*.*").c_str(), &data));
+    for (BOOL found = search.is_valid(); found; found = FindNextFileW(search.get(), &data)) {
         const std::wstring name = data.cFileName;
         if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             files.push_back(name);

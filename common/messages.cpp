@@ -44,3 +44,20 @@ void RestoreCursor()
 {
     SetCursor(LoadCursor(NULL, IDC_ARROW));
 }
+
+CString ErrorNumber(DWORD error)
+{
+    CString text;
+    text.Format("%lu", static_cast<unsigned long>(error));
+    return text;
+}
+
+CString ErrorText(DWORD error)
+{
+    char text[512] = {0};
+    DWORD cch = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error, 0, text,
+                               sizeof text, NULL);
+    while (cch > 0 && (text[cch - 1] == '\r' || text[cch - 1] == '\n' || text[cch - 1] == ' '))
+        text[--cch] = '\0';
+    return cch > 0 ? CString(text) : CString("unknown error");
+}

@@ -25,3 +25,8 @@ CString LoadResString(UINT nID);
 // Hourglass and arrow, set at once each time; no nesting is counted.
 void ShowWaitCursor();
 void RestoreCursor();
+
+// The text of a Win32 error code, without its closing line break.
+CString ErrorText(DWORD error);
+// The code itself, in decimal.
+CString ErrorNumber(DWORD error);

@@ -26,31 +26,6 @@ BOOL IsPredefinedKey(HKEY hKey)
     return value >= 0x80000000UL && value <= 0x80000060UL;
 }
 
-// Owns one opened key and closes it when it goes. A predefined root is
-// never closed: it belongs to the whole process.
-class CScopedKey {
-public:
-    CScopedKey() : m_h(NULL) {}
-    ~CScopedKey() { Close(); }
-    CScopedKey(const CScopedKey&) = delete;
-    CScopedKey& operator=(const CScopedKey&) = delete;
-
-    HKEY* Receive()
-    {
-        Close();
-        return &m_h;
-    }
-    operator HKEY() const { return m_h; }
-    void Close()
-    {
-        CloseRegKey(m_h);
-        m_h = NULL;
-    }
-
-private:
-    HKEY m_h;
-};
-
 // The text of registry data up to its first zero byte; cbData may lack the
 // terminator, so the scan never runs past it.
 CString TextOfData(const char* data, DWORD cbData)
@@ -95,8 +70,8 @@ void CloseRegKey(HKEY hKey)
 
 CString ReadRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenError)
 {
-    CScopedKey key;
-    const LONG rcOpen = OpenRegKey(subKey, key.Receive(), hRoot, KEY_QUERY_VALUE);
+    CUniqueKey key;
+    const LONG rcOpen = OpenRegKey(subKey, key.put(), hRoot, KEY_QUERY_VALUE);
     if (pOpenError)
         *pOpenError = rcOpen;
     if (rcOpen != ERROR_SUCCESS)
@@ -106,7 +81,7 @@ CString ReadRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenE
     // value data.
     DWORD cValues = 0;
     DWORD cbMaxData = 0;
-    if (RegQueryInfoKeyA(key, NULL, NULL, NULL, NULL, NULL, NULL, &cValues, NULL, &cbMaxData, NULL, NULL) !=
+    if (RegQueryInfoKeyA(key.get(), NULL, NULL, NULL, NULL, NULL, NULL, &cValues, NULL, &cbMaxData, NULL, NULL) !=
             ERROR_SUCCESS ||
         cValues == 0)
         return CString();
@@ -121,7 +96,7 @@ CString ReadRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenE
 
     DWORD type = REG_NONE;
     DWORD cbData = cbBuffer;
-    if (RegQueryValueExA(key, valueName, NULL, &type, reinterpret_cast<BYTE*>(buffer.get()), &cbData) !=
+    if (RegQueryValueExA(key.get(), valueName, NULL, &type, reinterpret_cast<BYTE*>(buffer.get()), &cbData) !=
         ERROR_SUCCESS)
         return CString();
 
@@ -134,8 +109,8 @@ CString ReadRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenE
 
 std::wstring ReadRegStringW(LPCSTR subKey, LPCWSTR valueName, HKEY hRoot, LONG* pOpenError, LONG* pQueryError)
 {
-    CScopedKey key;
-    const LONG rcOpen = OpenRegKey(subKey, key.Receive(), hRoot, KEY_QUERY_VALUE);
+    CUniqueKey key;
+    const LONG rcOpen = OpenRegKey(subKey, key.put(), hRoot, KEY_QUERY_VALUE);
     if (pOpenError)
         *pOpenError = rcOpen;
     if (pQueryError)
@@ -145,14 +120,14 @@ std::wstring ReadRegStringW(LPCSTR subKey, LPCWSTR valueName, HKEY hRoot, LONG* 
 
     DWORD type = REG_NONE;
     DWORD cbData = 0;
-    LONG rc = RegQueryValueExW(key, valueName, NULL, &type, NULL, &cbData);
+    LONG rc = RegQueryValueExW(key.get(), valueName, NULL, &type, NULL, &cbData);
     // Room for the data and one more character, cleared, so a string stored
     // without its terminator still ends inside the buffer.
     std::vector<WCHAR> buffer;
     if (rc == ERROR_SUCCESS) {
         buffer.assign(cbData / sizeof(WCHAR) + 2, L'\0');
         cbData = static_cast<DWORD>((buffer.size() - 1) * sizeof(WCHAR));
-        rc = RegQueryValueExW(key, valueName, NULL, &type, reinterpret_cast<BYTE*>(buffer.data()), &cbData);
+        rc = RegQueryValueExW(key.get(), valueName, NULL, &type, reinterpret_cast<BYTE*>(buffer.data()), &cbData);
     }
     if (rc == ERROR_SUCCESS && type != REG_SZ && type != REG_EXPAND_SZ)
         rc = ERROR_INVALID_DATATYPE;
@@ -177,8 +152,8 @@ LONG DeleteRegTree(LPCSTR subKey, HKEY hParent)
     if (NamesParentKey(subKey))
         return ERROR_BAD_PATHNAME;
 
-    CScopedKey key;
-    LONG rc = RegOpenKeyExA(hParent, subKey, 0, kTreeAccess, key.Receive());
+    CUniqueKey key;
+    LONG rc = RegOpenKeyExA(hParent, subKey, 0, kTreeAccess, key.put());
     if (rc != ERROR_SUCCESS)
         return rc;
 
@@ -191,14 +166,14 @@ LONG DeleteRegTree(LPCSTR subKey, HKEY hParent)
     for (;;) {
         char name[kCchKeyName];
         DWORD cchName = kCchKeyName;
-        if (RegEnumKeyExA(key, 0, name, &cchName, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
+        if (RegEnumKeyExA(key.get(), 0, name, &cchName, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
             break;
-        rc = DeleteRegTree(name, key);
+        rc = DeleteRegTree(name, key.get());
         if (rc != ERROR_SUCCESS)
             return rc;
     }
 
-    key.Close();
+    key.reset();
     return RegDeleteKeyA(hParent, subKey);
 }
 
@@ -214,22 +189,17 @@ LONG FindRegKey(LPCSTR subKey, HKEY hParent)
 {
     if (NamesParentKey(subKey))
         return ERROR_BAD_PATHNAME;
-    CScopedKey key;
-    return RegOpenKeyExA(hParent, subKey, 0, kTreeAccess, key.Receive());
+    CUniqueKey key;
+    return RegOpenKeyExA(hParent, subKey, 0, kTreeAccess, key.put());
 }
 
-CRegValueKey::CRegValueKey(LPCSTR subKey, HKEY hRoot, BOOL preview) : m_hKey(NULL)
+CRegValueKey::CRegValueKey(LPCSTR subKey, HKEY hRoot, BOOL preview)
 {
     // Deleting a value takes the right to set values; a preview also reads
     // them, with the deletion's rights asked for too so that it meets the
     // same refusals.
     const REGSAM access = preview ? KEY_SET_VALUE | KEY_QUERY_VALUE : KEY_SET_VALUE;
-    m_openError = OpenRegKey(subKey, &m_hKey, hRoot, access);
-}
-
-CRegValueKey::~CRegValueKey()
-{
-    CloseRegKey(m_hKey);
+    m_openError = OpenRegKey(subKey, m_key.put(), hRoot, access);
 }
 
 LONG CRegValueKey::Delete(LPCSTR valueName) const
@@ -237,14 +207,14 @@ LONG CRegValueKey::Delete(LPCSTR valueName) const
     if (m_openError != ERROR_SUCCESS)
         return m_openError;
     // The empty name is the key's default value.
-    return RegDeleteValueA(m_hKey, valueName);
+    return RegDeleteValueA(m_key.get(), valueName);
 }
 
 LONG CRegValueKey::Find(LPCSTR valueName) const
 {
     if (m_openError != ERROR_SUCCESS)
         return m_openError;
-    return RegQueryValueExA(m_hKey, valueName, NULL, NULL, NULL, NULL);
+    return RegQueryValueExA(m_key.get(), valueName, NULL, NULL, NULL, NULL);
 }
 
 HKEY RootKeyFromName(CString name)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/cstring.h"
+#include "framework/handles.h"
 
 // Opens subKey below hRoot with the rights access (by default whatever the
 // account may have, as the platform's plain open does): ERROR_SUCCESS, or
@@ -49,7 +50,6 @@ LONG FindRegKey(LPCSTR subKey, HKEY hParent);
 class CRegValueKey {
 public:
     CRegValueKey(LPCSTR subKey, HKEY hRoot, BOOL preview);
-    ~CRegValueKey();
     CRegValueKey(const CRegValueKey&) = delete;
     CRegValueKey& operator=(const CRegValueKey&) = delete;
 
@@ -59,7 +59,7 @@ public:
     LONG Find(LPCSTR valueName) const;
 
 private:
-    HKEY m_hKey;
+    CUniqueKey m_key;
     LONG m_openError;
 };
 

@@ -3,7 +3,7 @@
 // paths and value names may use the tokens "[ZEZURUVUR]" and "[SYSTEM]".
 #pragma once
 
-#include "app/runcontext.h"
+#include "run/runcontext.h"
 #include "framework/collections.h"
 
 class CIniEntry;

@@ -3,7 +3,7 @@
 // and Cancel between files.
 #include "removal/filelist.h"
 
-#include "app/reporter.h"
+#include "run/reporter.h"
 #include "common/files.h"
 #include "common/messages.h"
 #include "common/paths.h"

@@ -4,7 +4,7 @@
 // entry to the step's result.
 #pragma once
 
-#include "app/runcontext.h"
+#include "run/runcontext.h"
 #include "framework/collections.h"
 
 // folder ends in a backslash. Returns a RemoveResult. In a preview nothing

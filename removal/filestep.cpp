@@ -1,6 +1,6 @@
 #include "removal/filestep.h"
 
-#include "app/reporter.h"
+#include "run/reporter.h"
 #include "common/files.h"
 #include "common/messages.h"
 #include "common/paths.h"

@@ -3,7 +3,7 @@
 // the engine's result into one message.
 #pragma once
 
-#include "app/runcontext.h"
+#include "run/runcontext.h"
 
 // The texts of one step's messages, composed by the step.
 struct FileStepTexts {

@@ -1,5 +1,5 @@
 // The run's second removal step: the client's own files in its folder.
-#include "app/reporter.h"
+#include "run/reporter.h"
 #include "common/messages.h"
 #include "common/paths.h"
 #include "registry/regaccess.h"

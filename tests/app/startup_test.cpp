@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/cleanupapp.h"
-#include "app/reporter.h"
+#include "app/switches.h"
+#include "app/windowreporter.h"
 #include "common/messages.h"
 #include "driver/uidriver.h"
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/reporter.h"
+#include "app/runsetup.h"
+#include "app/windowreporter.h"
 #include "common/paths.h"
 #include "driver/uidriver.h"
 #include "registry/regcleaner.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/cleanupapp.h"
-#include "app/reporter.h"
+#include "app/windowreporter.h"
 #include "common/files.h"
 #include "current_folder.h"
 #include "driver/uidriver.h"

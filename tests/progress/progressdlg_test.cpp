@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/reporter.h"
+#include "app/windowreporter.h"
 #include "barpicture.h"
 #include "capture.h"
 #include "driver/uidriver.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/logreporter.h"
-#include "app/reporter.h"
+#include "app/windowreporter.h"
 #include "driver/uidriver.h"
 #include "registry/regaccess.h"
 #include "regtestkeys.h"

@@ -47,9 +47,9 @@ TEST_F(RegDeleteTest, TreeThreeLevelsDeepGoesAndNothingBesideIt)
 TEST_F(RegDeleteTest, TreeBelowAnOpenedParentAndWithTrailingSeparator)
 {
     MakeKeys({"P\\Tree\\a\\a1", "P\\Keep"});
-    TestKeyHandle parent(HKEY_CURRENT_USER, Sub("P"));
+    const CUniqueKey parent = OpenTestKey(HKEY_CURRENT_USER, Sub("P"));
 
-    EXPECT_EQ(ERROR_SUCCESS, DeleteRegTree("Tree\\", parent));
+    EXPECT_EQ(ERROR_SUCCESS, DeleteRegTree("Tree\\", parent.get()));
 
     ExpectKeys(false, {"P\\Tree"});
     ExpectKeys(true, {"P", "P\\Keep"});
@@ -76,9 +76,9 @@ TEST_F(RegDeleteTest, SubkeyNameTooLongToEnumerateLeavesTheKey)
     const std::string longName(256, 'n');
     MakeKeys({"Tree\\a"});
     {
-        TestKeyHandle tree(HKEY_CURRENT_USER, Sub("Tree"));
+        const CUniqueKey tree = OpenTestKey(HKEY_CURRENT_USER, Sub("Tree"));
         HKEY hLong = NULL;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(tree, longName.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hLong, NULL));
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(tree.get(), longName.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hLong, NULL));
         RegCloseKey(hLong);
     }
 
@@ -86,21 +86,21 @@ TEST_F(RegDeleteTest, SubkeyNameTooLongToEnumerateLeavesTheKey)
 
     ExpectKeys(true, {"Tree"});
     // Wine opens such a name only relative to its parent's handle.
-    TestKeyHandle tree(HKEY_CURRENT_USER, Sub("Tree"));
-    EXPECT_TRUE(RegKeyExists(tree, longName));
+    const CUniqueKey tree = OpenTestKey(HKEY_CURRENT_USER, Sub("Tree"));
+    EXPECT_TRUE(RegKeyExists(tree.get(), longName));
     // The scratch key's clean-up enumerates with the same buffer size.
-    RegDeleteKeyA(tree, longName.c_str());
+    RegDeleteKeyA(tree.get(), longName.c_str());
 }
 
 TEST_F(RegDeleteTest, PathThatNamesTheParentIsRefusedAndDeletesNothing)
 {
     MakeKeys({"Parent\\a\\a1", "Parent\\b"});
     SetRegString(HKEY_CURRENT_USER, Sub("Parent"), "", "default");
-    TestKeyHandle parent(HKEY_CURRENT_USER, Sub("Parent"));
+    const CUniqueKey parent = OpenTestKey(HKEY_CURRENT_USER, Sub("Parent"));
 
     for (const char* subKey : {static_cast<const char*>(NULL), "", "\\", "\\\\\\"}) {
         SCOPED_TRACE(subKey ? subKey : "(null)");
-        EXPECT_EQ(ERROR_BAD_PATHNAME, DeleteRegTree(subKey, parent));
+        EXPECT_EQ(ERROR_BAD_PATHNAME, DeleteRegTree(subKey, parent.get()));
         ExpectKeys(true, {"Parent", "Parent\\a", "Parent\\a\\a1", "Parent\\b"});
         EXPECT_EQ("default", GetRegString(HKEY_CURRENT_USER, Sub("Parent"), ""));
     }

@@ -18,8 +18,8 @@ protected:
 // A value of any type with the exact bytes given (no terminator added).
 void SetRawValue(HKEY root, const std::string& subKey, const char* name, DWORD type, const std::string& bytes)
 {
-    TestKeyHandle key(root, subKey);
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+    const CUniqueKey key = OpenTestKey(root, subKey);
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key.get(), name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
                                             static_cast<DWORD>(bytes.size())));
 }
 
@@ -116,11 +116,11 @@ TEST_F(RegReadTest, OpenRegKeyHandsOutAHandleOfItsOwn)
 
     // An empty path below an opened key: the handle handed out is a second
     // one, so closing it leaves the parent's handle working.
-    TestKeyHandle parent(HKEY_CURRENT_USER, Sub("Open"));
-    ASSERT_EQ(ERROR_SUCCESS, OpenRegKey("", &hKey, parent));
-    EXPECT_NE(static_cast<HKEY>(parent), hKey);
+    const CUniqueKey parent = OpenTestKey(HKEY_CURRENT_USER, Sub("Open"));
+    ASSERT_EQ(ERROR_SUCCESS, OpenRegKey("", &hKey, parent.get()));
+    EXPECT_NE(parent.get(), hKey);
     CloseRegKey(hKey);
-    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(parent, "Name", NULL, NULL, NULL, NULL));
-    EXPECT_STREQ("value", (LPCSTR)ReadRegValue("", "Name", parent));
-    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(parent, "Name", NULL, NULL, NULL, NULL));
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(parent.get(), "Name", NULL, NULL, NULL, NULL));
+    EXPECT_STREQ("value", (LPCSTR)ReadRegValue("", "Name", parent.get()));
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(parent.get(), "Name", NULL, NULL, NULL, NULL));
 }

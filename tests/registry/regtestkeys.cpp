@@ -4,19 +4,13 @@
 
 #include <sddl.h>
 
-TestKeyHandle::TestKeyHandle(HKEY root, const std::string& subKey)
+CUniqueKey OpenTestKey(HKEY root, const std::string& subKey)
 {
-    LONG rc = RegOpenKeyExA(root, subKey.c_str(), 0, KEY_ALL_ACCESS, &m_h);
-    if (rc != ERROR_SUCCESS) {
-        m_h = NULL;
+    CUniqueKey key;
+    const LONG rc = RegOpenKeyExA(root, subKey.c_str(), 0, KEY_ALL_ACCESS, key.put());
+    if (rc != ERROR_SUCCESS)
         ADD_FAILURE() << "cannot open key " << subKey << " (" << rc << ")";
-    }
-}
-
-TestKeyHandle::~TestKeyHandle()
-{
-    if (m_h)
-        RegCloseKey(m_h);
+    return key;
 }
 
 void SetKeySecurity(HKEY root, const std::string& subKey, const char* sddl, SECURITY_INFORMATION what)

@@ -7,20 +7,11 @@
 
 #include <string>
 
-// Owns a key opened with full access below root; ADD_FAILURE when it cannot
-// be opened.
-class TestKeyHandle {
-public:
-    TestKeyHandle(HKEY root, const std::string& subKey);
-    ~TestKeyHandle();
-    TestKeyHandle(const TestKeyHandle&) = delete;
-    TestKeyHandle& operator=(const TestKeyHandle&) = delete;
+#include "framework/handles.h"
 
-    operator HKEY() const { return m_h; }
-
-private:
-    HKEY m_h = NULL;
-};
+// A key opened with full access below root; ADD_FAILURE when it cannot be
+// opened.
+CUniqueKey OpenTestKey(HKEY root, const std::string& subKey);
 
 // Replaces the parts `what` of the key's security descriptor with those of
 // the descriptor written in SDDL; ADD_FAILURE on failure.

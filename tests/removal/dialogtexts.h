@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/reporter.h"
+#include "app/windowreporter.h"
 
 struct DialogTexts {
     std::string title, label1, text1, label2, text2;

@@ -1,5 +1,7 @@
 #include "support/testrun.h"
 
+#include "app/runsetup.h"
+
 #include "framework/wnd.h"
 
 TestRun::TestRun(BOOL showUI, const std::string& clientFolder) : TestRun(m_reporter, showUI, clientFolder)

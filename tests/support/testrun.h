@@ -7,8 +7,9 @@
 
 #include <string>
 
-#include "app/reporter.h"
-#include "app/runcontext.h"
+#include "app/runsetup.h"
+#include "app/windowreporter.h"
+#include "run/runcontext.h"
 
 class TestRun {
 public:

@@ -90,39 +90,6 @@ enum ExitCode {
 };
 int ExitCodeFor(const RunOutcome& outcome);
 
-// The command line's switches.
-//
-// Without any administrator switch ("/log=FILE", "/list", "/restart",
-// "/exitcode"), the line is read leniently, as the program always has:
-// "/noui" counts anywhere in it, in any letter case, and any other word is
-// ignored. Once a word names an administrator switch, even misspelt
-// ("-list", "/LOG:x", "/exitcodes"), every word must be one of the
-// program's switches exactly, or the run does not start.
-//
-// Two things hold on every line: a help word ("/?", "-?", "/h", "/help",
-// "--help") or "/version" only tells and never removes anything, and the
-// silent switches other removal tools take ("/quiet", "/qn", "/s",
-// "/silent", "/verysilent", "-noui") count as "/noui".
-struct RunSwitches {
-    BOOL showUI = TRUE;
-    std::wstring logPath;   // "" without /log
-    BOOL preview = FALSE;
-    BOOL scheduleAtRestart = FALSE;
-    BOOL exitCode = FALSE;
-    BOOL help = FALSE;
-    BOOL version = FALSE;
-    BOOL strict = FALSE;       // an administrator switch was named
-    std::wstring badWord;      // read strictly: the first word that is no switch
-};
-// cmdLine: the arguments, without the program's name, as wide text, so that a
-// log path outside the ANSI code page stays whole.
-RunSwitches ParseSwitches(const std::wstring& cmdLine);
-// The same for an ANSI command line.
-RunSwitches ParseSwitches(LPCSTR cmdLine);
-// Whether the command line asks for a silent run: "/noui" anywhere, in any
-// letter case.
-BOOL HasNoUiSwitch(CString cmdLine);
-
 // The information file's two language tokens, upper-cased ("" or "<EMPTY>"
 // when not declared).
 struct LanguageTokens {
@@ -161,19 +128,3 @@ void RecordItem(const RunContext& ctx, StepResult* pStep, const ItemResult& item
 // Tells the reporter that the step could not look at everything it should
 // have, and why, and adds that to the step's result.
 void MarkIncomplete(const RunContext& ctx, StepResult* pStep, const CString& reason);
-
-// The information file beside the program, lower-case.
-CString RegInfoPathBesideProgram();
-// Fills the folders and tokens of ctx from the system, the registry and the
-// information file; what cannot be read is told to the reporter. A client
-// folder already set (a setting) is kept, lower-cased.
-void ResolveRunContext(RunContext& ctx);
-// The two language tokens of the information file. A missing file is told
-// to the reporter ("Error: File not found"), once per token, and set in
-// *pFileMissing when given.
-LanguageTokens ReadLanguageTokens(const CString& regInfoPath, CRunReporter& reporter, BOOL* pFileMissing = NULL);
-
-// The text of a Win32 error code, without its closing line break.
-CString ErrorText(DWORD error);
-// The code itself, in decimal.
-CString ErrorNumber(DWORD error);

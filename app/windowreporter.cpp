@@ -1,4 +1,4 @@
-#include "app/reporter.h"
+#include "app/windowreporter.h"
 
 #include "common/messages.h"
 #include "progress/progressdlg.h"

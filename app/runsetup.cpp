@@ -1,0 +1,62 @@
+#include "app/runsetup.h"
+
+#include "common/files.h"
+#include "common/messages.h"
+#include "common/paths.h"
+#include "reginfo/inifile.h"
+#include "removal/clientfolder.h"
+#include "run/reporter.h"
+
+namespace {
+
+const char kLanguageSection[] = "Language Codes";
+const char kFileNotFoundText[] = "Error: File not found\n\n";
+
+} // namespace
+
+CString RegInfoPathBesideProgram()
+{
+    CString path = GetExeFolder(TRUE) + kRegInfoFileName;
+    return path.MakeLower();
+}
+
+LanguageTokens ReadLanguageTokens(const CString& regInfoPath, CRunReporter& reporter, BOOL* pFileMissing)
+{
+    LanguageTokens tokens;
+    const LPCSTR keys[] = {"Interface Language", "Writing Tools"};
+    CString* const values[] = {&tokens.interfaceToken, &tokens.writingToken};
+    for (int i = 0; i < 2; ++i) {
+        BOOL missing = FALSE;
+        *values[i] = ReadIniValue(kLanguageSection, keys[i], regInfoPath, TRUE, &missing);
+        if (missing) {
+            reporter.Notice(kFileNotFoundText + regInfoPath, MB_OK | MB_ICONINFORMATION, noticeError);
+            if (pFileMissing)
+                *pFileMissing = TRUE;
+        }
+        values[i]->MakeUpper();
+    }
+    return tokens;
+}
+
+void ResolveRunContext(RunContext& ctx)
+{
+    ctx.regInfoPath = RegInfoPathBesideProgram();
+    ctx.systemFolder = GetSystemFolder();
+    if (ctx.clientFolder.IsEmpty()) {
+        LONG openError = ERROR_SUCCESS;
+        ctx.clientFolder =
+            FindClientFolder(ctx.reporter, &ctx.clientFolderAsRegistered, &ctx.clientFolderIsDefault, &openError);
+        // A registration that cannot be read may name another folder than
+        // the default one the run then cleans.
+        if (openError != ERROR_SUCCESS && !IsNotFoundCode(static_cast<DWORD>(openError)))
+            ctx.unresolved.push_back("the client's App Paths registration cannot be read (error " +
+                                     ErrorNumber(static_cast<DWORD>(openError)) +
+                                     "), so the client folder may be another than " + ctx.clientFolder);
+    } else {
+        ctx.clientFolder.MakeLower();
+    }
+    BOOL fileMissing = FALSE;
+    ctx.tokens = ReadLanguageTokens(ctx.regInfoPath, ctx.reporter, &fileMissing);
+    if (fileMissing)
+        ctx.unresolved.push_back("the information file's language codes cannot be read: " + ctx.regInfoPath);
+}

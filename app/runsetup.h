@@ -1,0 +1,16 @@
+// What the run finds out before its first step: the information file beside
+// the program, the folders and the language tokens.
+#pragma once
+
+#include "run/runcontext.h"
+
+// The information file beside the program, lower-case.
+CString RegInfoPathBesideProgram();
+// Fills the folders and tokens of ctx from the system, the registry and the
+// information file; what cannot be read is told to the reporter. A client
+// folder already set (a setting) is kept, lower-cased.
+void ResolveRunContext(RunContext& ctx);
+// The two language tokens of the information file. A missing file is told
+// to the reporter ("Error: File not found"), once per token, and set in
+// *pFileMissing when given.
+LanguageTokens ReadLanguageTokens(const CString& regInfoPath, CRunReporter& reporter, BOOL* pFileMissing = NULL);

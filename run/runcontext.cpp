@@ -1,0 +1,79 @@
+#include "run/runcontext.h"
+
+#include "common/files.h"
+#include "run/reporter.h"
+
+ItemResult MakeItem(ItemKind kind, ItemOutcome outcome, const CString& name, DWORD error)
+{
+    ItemResult item;
+    item.kind = kind;
+    item.outcome = outcome;
+    item.name = name;
+    item.error = error;
+    return item;
+}
+
+ItemResult MakeItemW(ItemKind kind, ItemOutcome outcome, const std::wstring& name, DWORD error)
+{
+    ItemResult item = MakeItem(kind, outcome, NarrowToAnsi(name), error);
+    item.wideName = name;
+    return item;
+}
+
+ItemResult RefusedItem(ItemKind kind, const CString& name, const CString& why)
+{
+    ItemResult item = MakeItem(kind, outcomeRefused, name);
+    item.why = why;
+    return item;
+}
+
+ItemResult KeptItem(ItemKind kind, const CString& name, const CString& why)
+{
+    ItemResult item = MakeItem(kind, outcomeKept, name);
+    item.why = why;
+    return item;
+}
+
+ItemResult ItemFromCode(ItemKind kind, const CString& name, LONG code, BOOL preview)
+{
+    if (code == ERROR_SUCCESS)
+        return MakeItem(kind, preview ? outcomeWouldRemove : outcomeRemoved, name);
+    if (IsNotFoundCode(static_cast<DWORD>(code)))
+        return MakeItem(kind, outcomeMissing, name);
+    return MakeItem(kind, outcomeFailed, name, static_cast<DWORD>(code));
+}
+
+void RunOutcome::Add(const StepResult& step)
+{
+    for (const ItemResult& item : step.items)
+        ++counts[item.outcome];
+    incomplete.insert(incomplete.end(), step.incomplete.begin(), step.incomplete.end());
+}
+
+int ExitCodeFor(const RunOutcome& outcome)
+{
+    if (outcome.anotherRun)
+        return exitAnotherRun;
+    if (!outcome.started)
+        return exitCouldNotStart;
+    // A refused entry is the information file's fault and stays a warning:
+    // counted with it, no code could ever say that the run is done.
+    if (outcome.Count(outcomeFailed) > 0 || outcome.Count(outcomeNotReached) > 0 ||
+        outcome.Count(outcomeKept) > 0 || !outcome.incomplete.empty())
+        return exitItemsRemain;
+    if (outcome.Count(outcomeScheduled) > 0)
+        return exitRestartNeeded;
+    return exitComplete;
+}
+
+void RecordItem(const RunContext& ctx, StepResult* pStep, const ItemResult& item)
+{
+    ctx.reporter.Item(item);
+    pStep->items.push_back(item);
+}
+
+void MarkIncomplete(const RunContext& ctx, StepResult* pStep, const CString& reason)
+{
+    ctx.reporter.Incomplete(reason);
+    pStep->incomplete.push_back(reason);
+}
