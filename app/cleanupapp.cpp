@@ -12,8 +12,6 @@
 #include "common/messages.h"
 #include "common/paths.h"
 #include "framework/handles.h"
-#include "reginfo/inifile.h"
-#include "reginfo/profile.h"
 #include "registry/regaccess.h"
 #include "registry/regcleaner.h"
 #include "removal/filestep.h"
@@ -160,14 +158,12 @@ RunOutcome RunRemoval(RunContext& ctx)
                             MB_OK | MB_ICONEXCLAMATION, noticeError);
         return outcome;
     }
-    // A file that is there but cannot be read (another program holds it
-    // without sharing, or the account may not read it) would otherwise read
-    // as a file that lists nothing.
-    std::string bytes;
-    const DWORD readError = ReadProfileBytes(regInfoPath, &bytes);
-    std::string().swap(bytes);
+    // Read once, here, for every step. A file that is there but cannot be
+    // read (another program holds it without sharing, or the account may
+    // not read it) would otherwise read as a file that lists nothing.
+    ctx.regInfoPath = regInfoPath;
+    const DWORD readError = ReadRegInfo(ctx);
     if (readError != ERROR_SUCCESS) {
-        ctx.regInfoPath = regInfoPath;
         ctx.reporter.RunStarted(ctx);
         ctx.reporter.Notice(LoadResString(IDS_REGINFO_UNREADABLE) + "\n\n" + regInfoPath + "\n\n" +
                                 ErrorText(readError),

@@ -20,16 +20,27 @@ CString RegInfoPathBesideProgram()
     return path.MakeLower();
 }
 
-LanguageTokens ReadLanguageTokens(const CString& regInfoPath, CRunReporter& reporter, BOOL* pFileMissing)
+DWORD ReadRegInfo(RunContext& ctx)
+{
+    if (ctx.regInfoPath.IsEmpty())
+        ctx.regInfoPath = RegInfoPathBesideProgram();
+    const DWORD error =
+        PathExists(ctx.regInfoPath, FALSE) ? ctx.regInfo.Read(ctx.regInfoPath) : static_cast<DWORD>(ERROR_FILE_NOT_FOUND);
+    ctx.regInfoRead = error == ERROR_SUCCESS;
+    return error;
+}
+
+LanguageTokens ReadLanguageTokens(const RunContext& ctx, BOOL* pFileMissing)
 {
     LanguageTokens tokens;
     const LPCSTR keys[] = {"Interface Language", "Writing Tools"};
     CString* const values[] = {&tokens.interfaceToken, &tokens.writingToken};
     for (int i = 0; i < 2; ++i) {
-        BOOL missing = FALSE;
-        *values[i] = ReadIniValue(kLanguageSection, keys[i], regInfoPath, TRUE, &missing);
-        if (missing) {
-            reporter.Notice(kFileNotFoundText + regInfoPath, MB_OK | MB_ICONINFORMATION, noticeError);
+        if (ctx.regInfoRead) {
+            *values[i] = IniValue(ctx.regInfo, kLanguageSection, keys[i]);
+        } else {
+            *values[i] = kIniEmpty;
+            ctx.reporter.Notice(kFileNotFoundText + ctx.regInfoPath, MB_OK | MB_ICONINFORMATION, noticeError);
             if (pFileMissing)
                 *pFileMissing = TRUE;
         }
@@ -40,7 +51,8 @@ LanguageTokens ReadLanguageTokens(const CString& regInfoPath, CRunReporter& repo
 
 void ResolveRunContext(RunContext& ctx)
 {
-    ctx.regInfoPath = RegInfoPathBesideProgram();
+    if (!ctx.regInfoRead)
+        ReadRegInfo(ctx);
     ctx.systemFolder = GetSystemFolder();
     if (ctx.clientFolder.IsEmpty()) {
         LONG openError = ERROR_SUCCESS;
@@ -56,7 +68,7 @@ void ResolveRunContext(RunContext& ctx)
         ctx.clientFolder.MakeLower();
     }
     BOOL fileMissing = FALSE;
-    ctx.tokens = ReadLanguageTokens(ctx.regInfoPath, ctx.reporter, &fileMissing);
+    ctx.tokens = ReadLanguageTokens(ctx, &fileMissing);
     if (fileMissing)
         ctx.unresolved.push_back("the information file's language codes cannot be read: " + ctx.regInfoPath);
 }

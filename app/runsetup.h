@@ -6,11 +6,15 @@
 
 // The information file beside the program, lower-case.
 CString RegInfoPathBesideProgram();
-// Fills the folders and tokens of ctx from the system, the registry and the
+// Reads ctx.regInfoPath into ctx.regInfo, once: ERROR_SUCCESS, or the code
+// of the open or read that failed (ERROR_FILE_NOT_FOUND for no file).
+DWORD ReadRegInfo(RunContext& ctx);
+// Reads the information file (unless read already) and fills the folders
+// and tokens of ctx from the system, the registry and the
 // information file; what cannot be read is told to the reporter. A client
 // folder already set (a setting) is kept, lower-cased.
 void ResolveRunContext(RunContext& ctx);
-// The two language tokens of the information file. A missing file is told
-// to the reporter ("Error: File not found"), once per token, and set in
-// *pFileMissing when given.
-LanguageTokens ReadLanguageTokens(const CString& regInfoPath, CRunReporter& reporter, BOOL* pFileMissing = NULL);
+// The two language tokens of the information file read into ctx. A file
+// that was not there is told to the reporter ("Error: File not found"),
+// once per token, and set in *pFileMissing when given.
+LanguageTokens ReadLanguageTokens(const RunContext& ctx, BOOL* pFileMissing = NULL);

@@ -23,52 +23,44 @@ CString EmptyMarked(const CString& value)
     return value;
 }
 
-// The file read once, with a section that has keys. FALSE for a missing or
-// unreadable file, a missing section or one without keys, and a first key
-// really named "<EMPTY>", which cannot be told from the reader's default.
-BOOL LoadSection(LPCSTR section, LPCSTR filePath, CProfile* profile, std::vector<CString>* names)
+// The names of a section that has keys. FALSE for a missing section or one
+// without keys, and a first key really named "<EMPTY>", which cannot be told
+// from the reader's default.
+BOOL SectionNames(const CProfile& file, LPCSTR section, std::vector<CString>* names)
 {
-    if (!PathExists(filePath, FALSE) || !profile->Load(filePath))
-        return FALSE;
-    if (!profile->KeyNames(section, names) || names->empty())
+    if (!file.KeyNames(section, names) || names->empty())
         return FALSE;
     return (*names)[0].CompareNoCase(kIniEmpty) != 0;
 }
 
-} // namespace
-
-CString ReadIniValue(LPCSTR section, LPCSTR key, LPCSTR filePath, BOOL checkFile, BOOL* pFileMissing)
+// The file read once; FALSE for a missing or unreadable file.
+BOOL LoadFile(LPCSTR filePath, CProfile* file)
 {
-    if (pFileMissing)
-        *pFileMissing = FALSE;
-    if (checkFile && !PathExists(filePath, FALSE)) {
-        if (pFileMissing)
-            *pFileMissing = TRUE;
-        return kIniEmpty;
-    }
-    CProfile profile;
-    if (!profile.Load(filePath))
-        return kIniEmpty;
-    return EmptyMarked(profile.Value(section, key, kIniEmpty));
+    return PathExists(filePath, FALSE) && file->Load(filePath);
 }
 
-BOOL ReadIniKeyNames(CStringList* names, LPCSTR section, LPCSTR filePath)
+} // namespace
+
+CString IniValue(const CProfile& file, LPCSTR section, LPCSTR key)
 {
-    CProfile profile;
+    return EmptyMarked(file.Value(section, key, kIniEmpty));
+}
+
+BOOL IniKeyNames(const CProfile& file, CStringList* names, LPCSTR section)
+{
     std::vector<CString> read;
-    if (!LoadSection(section, filePath, &profile, &read))
+    if (!SectionNames(file, section, &read))
         return FALSE;
     for (const CString& name : read)
         names->AddTail(name);
     return TRUE;
 }
 
-BOOL ReadIniEntries(CObList* entries, LPCSTR section, LPCSTR filePath)
+BOOL IniEntries(const CProfile& file, CObList* entries, LPCSTR section)
 {
-    CProfile profile;
     std::vector<CString> read;
     std::vector<std::pair<CString, CString>> values;
-    if (!LoadSection(section, filePath, &profile, &read) || !profile.Entries(section, &values, kIniEmpty))
+    if (!SectionNames(file, section, &read) || !file.Entries(section, &values, kIniEmpty))
         return FALSE;
     for (const auto& value : values) {
         // The entries appended so far stay in the list; its owner deletes them.
@@ -82,6 +74,34 @@ BOOL ReadIniEntries(CObList* entries, LPCSTR section, LPCSTR filePath)
     }
     return TRUE;
 }
+
+CString ReadIniValue(LPCSTR section, LPCSTR key, LPCSTR filePath, BOOL checkFile, BOOL* pFileMissing)
+{
+    if (pFileMissing)
+        *pFileMissing = FALSE;
+    if (checkFile && !PathExists(filePath, FALSE)) {
+        if (pFileMissing)
+            *pFileMissing = TRUE;
+        return kIniEmpty;
+    }
+    CProfile file;
+    if (!file.Load(filePath))
+        return kIniEmpty;
+    return IniValue(file, section, key);
+}
+
+BOOL ReadIniKeyNames(CStringList* names, LPCSTR section, LPCSTR filePath)
+{
+    CProfile file;
+    return LoadFile(filePath, &file) && IniKeyNames(file, names, section);
+}
+
+BOOL ReadIniEntries(CObList* entries, LPCSTR section, LPCSTR filePath)
+{
+    CProfile file;
+    return LoadFile(filePath, &file) && IniEntries(file, entries, section);
+}
+
 namespace {
 
 const char kListSeparator[] = "\";\"";

@@ -7,6 +7,8 @@
 
 #include "framework/collections.h"
 
+class CProfile;
+
 // Stands for a missing key, an empty value and a value "<EMPTY>" in any case.
 extern const char kIniEmpty[];          // "<EMPTY>"
 // The file's name; it lies beside the executable.
@@ -23,6 +25,11 @@ BOOL ReadIniKeyNames(CStringList* names, LPCSTR section, LPCSTR filePath);
 // Appends one new CIniEntry per key of section (the list's owner deletes
 // them); the same FALSE cases as ReadIniKeyNames.
 BOOL ReadIniEntries(CObList* entries, LPCSTR section, LPCSTR filePath);
+// The same three readers over a file read and parsed once (a run reads its
+// information file once, at its start, and every step reads from that).
+CString IniValue(const CProfile& file, LPCSTR section, LPCSTR key);
+BOOL IniKeyNames(const CProfile& file, CStringList* names, LPCSTR section);
+BOOL IniEntries(const CProfile& file, CObList* entries, LPCSTR section);
 // Takes the first item off a value-name list: the text before the first
 // quote-semicolon-quote; buffer keeps the rest. Without a separator the
 // whole text is returned and buffer is left as it was.

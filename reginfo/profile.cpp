@@ -107,14 +107,20 @@ DWORD ReadProfileBytes(LPCSTR filePath, std::string* bytes)
 
 BOOL CProfile::Load(LPCSTR filePath)
 {
+    return Read(filePath) == ERROR_SUCCESS;
+}
+
+DWORD CProfile::Read(LPCSTR filePath)
+{
     m_sections.clear();
     std::string bytes;
-    if (ReadProfileBytes(filePath, &bytes) != ERROR_SUCCESS)
-        return FALSE;
+    const DWORD error = ReadProfileBytes(filePath, &bytes);
+    if (error != ERROR_SUCCESS)
+        return error;
     const std::wstring text = DecodeText(bytes);
     std::string().swap(bytes);   // the raw copy goes before the parsed one is built
     Parse(text);
-    return TRUE;
+    return ERROR_SUCCESS;
 }
 
 void CProfile::Parse(const std::wstring& text)

@@ -19,6 +19,9 @@ class CProfile {
 public:
     // Reads and parses the file; FALSE when it cannot be read.
     BOOL Load(LPCSTR filePath);
+    // The same, with the Win32 code of the open or read that failed
+    // (ERROR_SUCCESS when read).
+    DWORD Read(LPCSTR filePath);
 
     // The key names of section in file order, as a names list gives them:
     // comments, lines without "=" and nameless lines left out, the list

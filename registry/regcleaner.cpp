@@ -64,13 +64,13 @@ BOOL CRegCleaner::LoadSection(CString section)
     RemoveAllEntries();
     CString path = m_ctx.regInfoPath;
     path.MakeUpper();
-    if (!PathExists(path, FALSE)) {
+    if (!m_ctx.regInfoRead) {
         m_ctx.reporter.Notice(LoadResString(IDS_REGINFO_NOT_FOUND) + "\n\n" + path, MB_OK | MB_ICONEXCLAMATION,
                               noticeOutcome);
         return FALSE;
     }
     m_ctx.reporter.ShowBusy(TRUE);
-    BOOL bRead = ReadIniEntries(&m_entries, section, path);
+    BOOL bRead = IniEntries(m_ctx.regInfo, &m_entries, section);
     m_ctx.reporter.ShowBusy(FALSE);
     return bRead;
 }

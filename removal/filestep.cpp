@@ -82,7 +82,7 @@ StepResult RunFileStep(const RunContext& ctx, const CString& folder, LPCSTR sect
     }
 
     CStringList files;
-    if (!ReadIniKeyNames(&files, section, ctx.regInfoPath)) {
+    if (!IniKeyNames(ctx.regInfo, &files, section)) {
         TellOutcome(ctx, &step, texts.noList, MB_OK | MB_ICONEXCLAMATION);
         ctx.reporter.Notice(LoadResString(IDS_NO_FILES_REMOVED), MB_OK | MB_ICONEXCLAMATION, noticeOutcome);
         MarkIncomplete(ctx, &step,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/cstring.h"
+#include "reginfo/profile.h"
 
 class CRunReporter;
 class CWnd;
@@ -103,6 +104,10 @@ struct RunContext {
 
     std::wstring cmdLine;   // as the program was given it
     CString regInfoPath;    // "dizore.prg" beside the program, lower-case
+    // The information file, read once at the start: every step reads from
+    // this, so a file changed meanwhile cannot give two steps two views.
+    CProfile regInfo;
+    BOOL regInfoRead = FALSE;   // FALSE: the file was not there or not readable
     CString systemFolder;   // the SYSTEM folder, bare form
     CString clientFolder;   // lower-case: the App Paths registration, else the default
     // The same folder spelt as registered, which the file system is asked

@@ -67,6 +67,7 @@ protected:
         ctx.showUI = showUI;
         ctx.preview = preview;
         ctx.regInfoPath = RegInfoPathBesideProgram();
+        ReadRegInfo(ctx);
         ctx.systemFolder = GetSystemFolder();
         ctx.clientFolder = m_clientFolder.c_str();
         return CRegCleaner(ctx).Run();
