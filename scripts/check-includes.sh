@@ -12,17 +12,18 @@
 #   registry    registry access, and the registry step
 #   removal     the file steps
 #   app         start-up, the command line, the reporters, the wiring
+#   res         the resource identifiers, shared with the resource script
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 declare -A allowed=(
     [framework]="framework"
-    [common]="common framework"
+    [common]="common framework res"
     [reginfo]="reginfo common framework"
     [progress]="progress common framework res"
     [run]="run reginfo common framework"
-    [registry]="registry run reginfo common framework"
-    [removal]="removal run registry reginfo common framework"
+    [registry]="registry run reginfo common framework res"
+    [removal]="removal run registry reginfo common framework res"
     [app]="app removal registry run progress reginfo common framework res"
 )
 
