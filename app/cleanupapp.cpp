@@ -7,6 +7,7 @@
 #include "app/logreporter.h"
 #include "app/runsetup.h"
 #include "app/switches.h"
+#include "app/texts.h"
 #include "app/windowreporter.h"
 #include "common/files.h"
 #include "common/messages.h"
@@ -45,8 +46,10 @@ StepResult RemoveFixedTrees(const RunContext& ctx)
                  {kC3poTree, HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE"}};
     for (const auto& tree : trees) {
         const CString subKey = StripLeadingBackslash(tree.path);
-        const LONG rc = ctx.preview ? FindRegKey(subKey, tree.root) : DeleteRegTree(subKey, tree.root);
-        RecordItem(ctx, &step, ItemFromCode(itemKey, CString(tree.rootName) + "\\" + subKey, rc, ctx.preview));
+        RecordItem(ctx, &step,
+                   RemoveOrLook(
+                       ctx, itemKey, CString(tree.rootName) + "\\" + subKey,
+                       [&] { return DeleteRegTree(subKey, tree.root); }, [&] { return FindRegKey(subKey, tree.root); }));
     }
     return step;
 }
@@ -81,11 +84,15 @@ ItemResult RemovePath(const RunContext& ctx, ItemKind kind, const std::wstring& 
         return MakeItemW(kind, outcomeMissing, path);
     if (lookUp != ERROR_SUCCESS)
         return MakeItemW(kind, outcomeFailed, path, lookUp);
-    if (ctx.preview)
-        return MakeItemW(kind, outcomeWouldRemove, path);
-    if (folder ? RemoveFolderTreeW(path) : DeleteOneFileW(path))
-        return MakeItemW(kind, outcomeRemoved, path);
-    return MakeItemW(kind, outcomeFailed, path, GetLastError());
+    return RemoveOrLookW(
+        ctx, kind, path,
+        [&]() -> LONG {
+            if (folder ? RemoveFolderTreeW(path) : DeleteOneFileW(path))
+                return ERROR_SUCCESS;
+            const DWORD error = GetLastError();
+            return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : static_cast<LONG>(error);
+        },
+        [] { return static_cast<LONG>(ERROR_SUCCESS); });
 }
 
 std::wstring JoinPath(const std::wstring& folder, LPCSTR name)
@@ -134,7 +141,7 @@ BOOL AreClientFilesGone(const StepResult& step)
 void EndStep(const RunContext& ctx, RunOutcome* pOutcome, const StepResult& step)
 {
     ctx.reporter.StepEnded(step);
-    pOutcome->Add(step);
+    pOutcome->AddStep(step);
 }
 
 } // namespace
@@ -143,7 +150,7 @@ BOOL ChangeToFolder(LPCSTR folder, CRunReporter& reporter)
 {
     if (ChangeFolder(folder))
         return TRUE;
-    reporter.Notice(ChangeFolderErrorText(folder), MB_OK | MB_ICONINFORMATION, noticeError);
+    reporter.Notice({msgChangeFolderFailed, noticeError, stepNone, {folder}});
     return FALSE;
 }
 
@@ -154,8 +161,7 @@ RunOutcome RunRemoval(RunContext& ctx)
     if (!PathExists(regInfoPath, FALSE)) {
         ctx.regInfoPath = regInfoPath;
         ctx.reporter.RunStarted(ctx);
-        ctx.reporter.Notice(LoadResString(IDS_REGINFO_NOT_FOUND) + "\n\n" + regInfoPath,
-                            MB_OK | MB_ICONEXCLAMATION, noticeError);
+        ctx.reporter.Notice({msgRegInfoNotFound, noticeError, stepNone, {regInfoPath}});
         return outcome;
     }
     // Read once, here, for every step. A file that is there but cannot be
@@ -165,9 +171,7 @@ RunOutcome RunRemoval(RunContext& ctx)
     const DWORD readError = ReadRegInfo(ctx);
     if (readError != ERROR_SUCCESS) {
         ctx.reporter.RunStarted(ctx);
-        ctx.reporter.Notice(LoadResString(IDS_REGINFO_UNREADABLE) + "\n\n" + regInfoPath + "\n\n" +
-                                ErrorText(readError),
-                            MB_OK | MB_ICONEXCLAMATION, noticeError);
+        ctx.reporter.Notice({msgRegInfoUnreadable, noticeError, stepNone, {regInfoPath, ErrorText(readError)}});
         return outcome;
     }
     outcome.started = TRUE;
@@ -254,8 +258,8 @@ std::wstring ArgumentsW()
 // program one; FALSE when there is none.
 BOOL WriteToStream(DWORD stream, const CString& text)
 {
-    HANDLE hStream = GetStdHandle(stream);
-    if (hStream == NULL || hStream == INVALID_HANDLE_VALUE || GetFileType(hStream) == FILE_TYPE_UNKNOWN)
+    HANDLE hStream = StandardStream(stream);
+    if (!hStream)
         return FALSE;
     CString lines;
     for (int i = 0; i < text.GetLength(); ++i) {
@@ -280,6 +284,24 @@ void TellBeforeRun(const RunSwitches& switches, const CString& text, UINT style,
 
 } // namespace
 
+namespace {
+
+// A silent run watched by neither a person nor a log, only by its caller's
+// reading of the exit code.
+BOOL IsUnattended(const RunSwitches& switches)
+{
+    return !switches.showUI && (!switches.logPath.empty() || switches.exitCode);
+}
+
+} // namespace
+
+CWindowReporter::Shows WindowsShownFor(const RunSwitches& switches)
+{
+    if (switches.preview || IsUnattended(switches))
+        return CWindowReporter::showNothing;
+    return switches.showUI ? CWindowReporter::showAll : CWindowReporter::showErrors;
+}
+
 CCleanupApp::CCleanupApp() : CWinApp(NULL), m_nExitCode(0)
 {
 }
@@ -296,17 +318,15 @@ BOOL CCleanupApp::InitInstance()
 
     // Asking for help never removes anything, whatever else the line holds.
     if (switches.help || switches.version) {
-        const CString version = LoadResString(IDS_APP_TITLE) + " " + ProgramVersion();
-        TellBeforeRun(switches, switches.help ? version + "\n\n" + LoadResString(IDS_USAGE) : version,
-                      MB_OK | MB_ICONINFORMATION, STD_OUTPUT_HANDLE);
+        TellBeforeRun(switches, switches.help ? UsageText() : VersionText(), MB_OK | MB_ICONINFORMATION,
+                      STD_OUTPUT_HANDLE);
         return FALSE;
     }
     // A line that names the administrator switches is taken at its word:
     // one it does not understand is not guessed at, and nothing runs.
     if (!switches.badWord.empty()) {
-        TellBeforeRun(switches, LoadResString(IDS_BAD_SWITCH) + "\n\n" + NarrowToAnsi(switches.badWord) + "\n\n" +
-                                    LoadResString(IDS_USAGE),
-                      MB_OK | MB_ICONEXCLAMATION, STD_ERROR_HANDLE);
+        TellBeforeRun(switches, BadSwitchText(NarrowToAnsi(switches.badWord)), MB_OK | MB_ICONEXCLAMATION,
+                      STD_ERROR_HANDLE);
         m_nExitCode = exitBadCommandLine;
         return FALSE;
     }
@@ -324,21 +344,13 @@ BOOL CCleanupApp::InitInstance()
     else if (switches.preview)
         log = CLogReporter::OpenStandardOutput();
 
-    // What is shown: everything in an interactive run; in a silent run the
-    // few errors it has always shown, unless a log takes them or the caller
-    // asked for an exit code, so that a silent run that is watched by
-    // neither a person nor a log never waits on a window; in a preview
-    // nothing but its closing summary.
-    const BOOL unattended = !switches.showUI && (!switches.logPath.empty() || switches.exitCode);
-    CWindowReporter::Shows shows = CWindowReporter::showAll;
-    if (switches.preview || unattended)
-        shows = CWindowReporter::showNothing;
-    else if (!switches.showUI)
-        shows = CWindowReporter::showErrors;
-    CWindowReporter windows(shows, pParentWnd, switches.preview && switches.showUI);
+    if (log)
+        log->DescribeStart(cmdLine, switches.showUI);
+    CWindowReporter windows(WindowsShownFor(switches), pParentWnd, switches.preview && switches.showUI);
+    windows.ListGoesTo(NarrowToAnsi(switches.logPath));
     // Without a log, what a box would have said goes to the standard error.
     std::unique_ptr<CErrorStreamReporter> errors;
-    if (unattended && !log)
+    if (IsUnattended(switches) && !log)
         errors = CErrorStreamReporter::Open();
     std::unique_ptr<CTeeReporter> tee;
     if (log)
@@ -352,30 +364,26 @@ BOOL CCleanupApp::InitInstance()
     ChangeToFolder(GetExeFolder(FALSE), reporter);
 
     RunContext ctx(reporter);
-    ctx.cmdLine = cmdLine;
-    ctx.showUI = switches.showUI;
     ctx.preview = switches.preview;
     ctx.scheduleAtRestart = switches.scheduleAtRestart;
-    ctx.logPath = switches.logPath;
-    ctx.pParentWnd = pParentWnd;
 
     RunOutcome outcome;
     if (!switches.logPath.empty() && !log) {
         // As with any installer's log: a run that was asked to keep a record
         // and cannot does not start, so nothing is ever removed unrecorded.
         // It is said in a box when the run may show one at all.
-        const CString text = LoadResString(IDS_LOG_NOT_OPENED) + "\n\n" + NarrowToAnsi(switches.logPath) + "\n\n" +
-                             ErrorText(logError);
-        WriteToStream(STD_ERROR_HANDLE, text);
+        const RunNotice notice = {msgLogNotOpened, noticeError, stepNone,
+                                  {NarrowToAnsi(switches.logPath), ErrorText(logError)}};
+        WriteToStream(STD_ERROR_HANDLE, NoticeText(notice));
         CWindowReporter told(switches.showUI ? CWindowReporter::showAll : CWindowReporter::showNothing, pParentWnd);
-        told.Notice(text, MB_OK | MB_ICONEXCLAMATION, noticeError);
+        told.Notice(notice);
     } else {
         const CRunLock lock;
         if (lock.IsBusy()) {
             outcome.anotherRun = TRUE;
             ctx.regInfoPath = RegInfoPathBesideProgram();
             reporter.RunStarted(ctx);
-            reporter.Notice(LoadResString(IDS_ANOTHER_RUN), MB_OK | MB_ICONEXCLAMATION, noticeError);
+            reporter.Notice({msgAnotherRun, noticeError, stepNone, {}});
         } else {
             outcome = RunRemoval(ctx);
         }

@@ -1,6 +1,8 @@
 // The application object: start-up and the one fixed removal run.
 #pragma once
 
+#include "app/switches.h"
+#include "app/windowreporter.h"
 #include "framework/winapp.h"
 #include "run/runcontext.h"
 
@@ -26,6 +28,13 @@ extern CCleanupApp theApp;
 // in its fixed order, telling the context's reporter. Returns what the run
 // did to its items.
 RunOutcome RunRemoval(RunContext& ctx);
+
+// What the windows of a run with these switches show: everything in an
+// interactive run; in a silent run the few errors it has always shown,
+// unless a log takes them or the caller asked for an exit code, so that a
+// silent run that is watched by neither a person nor a log never waits on
+// a window; in a preview nothing but its closing summary.
+CWindowReporter::Shows WindowsShownFor(const RunSwitches& switches);
 
 // Makes folder the current folder; a failure is told to the reporter.
 BOOL ChangeToFolder(LPCSTR folder, CRunReporter& reporter);

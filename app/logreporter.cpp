@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "app/texts.h"
 #include "common/messages.h"
 #include "res/resource.h"
 
@@ -176,26 +177,6 @@ std::wstring ItemLineW(const ItemResult& item)
     return line.substr(0, at) + item.wideName + line.substr(at + 1);
 }
 
-CString ProgramVersion()
-{
-    HMODULE module = GetModuleHandleA(NULL);
-    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16));   // RT_VERSION
-    HGLOBAL loaded = found ? LoadResource(module, found) : NULL;
-    const BYTE* data = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : NULL;
-    const DWORD cb = found ? SizeofResource(module, found) : 0;
-    // The fixed part follows its signature, 32-bit aligned, after the
-    // block's header and key.
-    for (DWORD at = 0; data && at + sizeof(VS_FIXEDFILEINFO) <= cb; at += 4) {
-        const VS_FIXEDFILEINFO* info = reinterpret_cast<const VS_FIXEDFILEINFO*>(data + at);
-        if (info->dwSignature != 0xFEEF04BD)
-            continue;
-        CString version;
-        version.Format("%lu.%lu.%lu.%lu", info->dwFileVersionMS >> 16, info->dwFileVersionMS & 0xFFFF,
-                       info->dwFileVersionLS >> 16, info->dwFileVersionLS & 0xFFFF);
-        return version;
-    }
-    return "(unknown)";
-}
 
 CLogReporter::CLogReporter(CUniqueFile file)
     : m_file(std::move(file)), m_hFile(m_file.get()), m_bPreview(FALSE), m_dwProcessId(GetCurrentProcessId())
@@ -229,12 +210,18 @@ std::unique_ptr<CLogReporter> CLogReporter::OpenFile(const std::wstring& path, D
     return std::unique_ptr<CLogReporter>(new CLogReporter(std::move(file)));
 }
 
+HANDLE StandardStream(DWORD stream)
+{
+    HANDLE h = GetStdHandle(stream);
+    if (h == NULL || h == INVALID_HANDLE_VALUE || GetFileType(h) == FILE_TYPE_UNKNOWN)
+        return NULL;
+    return h;
+}
+
 std::unique_ptr<CLogReporter> CLogReporter::OpenStandardOutput()
 {
-    HANDLE hOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (hOutput == NULL || hOutput == INVALID_HANDLE_VALUE || GetFileType(hOutput) == FILE_TYPE_UNKNOWN)
-        return nullptr;
-    return std::unique_ptr<CLogReporter>(new CLogReporter(hOutput));
+    HANDLE hOutput = StandardStream(STD_OUTPUT_HANDLE);
+    return hOutput ? std::unique_ptr<CLogReporter>(new CLogReporter(hOutput)) : nullptr;
 }
 
 void CLogReporter::WriteLine(const CString& text)
@@ -258,6 +245,12 @@ void CLogReporter::WriteLineW(const std::wstring& text)
     WriteFile(m_hFile, line.data(), static_cast<DWORD>(line.size()), &cbWritten, NULL);
 }
 
+void CLogReporter::DescribeStart(const std::wstring& cmdLine, BOOL interactive)
+{
+    m_cmdLine = cmdLine;
+    m_bInteractive = interactive;
+}
+
 void CLogReporter::RunStarted(const RunContext& ctx)
 {
     m_bPreview = ctx.preview;
@@ -265,13 +258,13 @@ void CLogReporter::RunStarted(const RunContext& ctx)
               ProgramVersion());
     WriteLineW(L"  program:          " + ProgramPath());
     WriteLine("  process id:       " + Number(m_dwProcessId));
-    WriteLineW(L"  command line:     " + ctx.cmdLine);
+    WriteLineW(L"  command line:     " + m_cmdLine);
     WriteLine("  user:             " + UserText());
     WriteLineW(L"  account:          " + AccountText());
     WriteLine("  system:           " + WindowsVersionText());
     WriteLine("  time zone:        " + UtcOffsetText());
     CString mode = ctx.preview ? "preview, nothing is changed" : "removal";
-    mode += ctx.showUI ? ", interactive" : ", silent";
+    mode += m_bInteractive ? ", interactive" : ", silent";
     if (ctx.scheduleAtRestart)
         mode += ", files in use go at the next restart";
     WriteLine("  mode:             " + mode);
@@ -283,24 +276,32 @@ void CLogReporter::RunStarted(const RunContext& ctx)
                                          : ""));
 }
 
-void CLogReporter::Notice(const CString& text, UINT /*style*/, NoticeKind kind)
+void CLogReporter::Notice(const RunNotice& notice)
 {
+    const NoticeKind kind = notice.kind;
+    const CString text = NoticeText(notice);
+    // A preview removes nothing: it has no outcome of a removal to tell.
+    if (m_bPreview && kind == noticeOutcome)
+        return;
+    if (kind == noticeOutcome)
+        m_strStepOutcome = text;
     WriteLine(CString(kind == noticeError ? "error        " : "message      ") + OneLine(text));
 }
 
 void CLogReporter::KeyAccessDenied(const CString& keyPath)
 {
-    WriteLine("error        " + OneLine(kKeyAccessDeniedText) + " | " + keyPath);
+    WriteLine("error        " + OneLine(KeyAccessDeniedText()) + " | " + keyPath);
 }
 
-void CLogReporter::Answered(const CString& question, int answer)
+void CLogReporter::Answered(const ItemResult& item, int answer)
 {
-    WriteLine("question     " + OneLine(question) + " | answered " + (answer == IDYES ? "Yes" : "No"));
+    WriteLine("question     " + OneLine(GoOnQuestion(item)) + " | answered " + (answer == IDYES ? "Yes" : "No"));
 }
 
-BOOL CLogReporter::BeginProgress(const CString& title, const CString& /*label1*/, const CString& /*label2*/)
+BOOL CLogReporter::FilesStarted(StepKind step)
 {
-    WriteLine("step         " + title);
+    if (!m_bPreview)
+        WriteLine("step         " + StepTitle(step));
     return TRUE;
 }
 
@@ -327,8 +328,11 @@ void CLogReporter::StepEnded(const StepResult& step)
     if (step.items.empty())
         line += " no items,";
     line = line.Left(line.GetLength() - 1);
-    if (!step.note.IsEmpty())
-        line += " | " + OneLine(step.note);
+    // Why the step did less than its list, or what it said at its end.
+    const CString note = step.note.IsEmpty() ? m_strStepOutcome : step.note;
+    m_strStepOutcome.Empty();
+    if (!note.IsEmpty())
+        line += " | " + OneLine(note);
     WriteLine(line);
 }
 
@@ -354,21 +358,19 @@ CErrorStreamReporter::CErrorStreamReporter(HANDLE hError) : m_hError(hError)
 
 std::unique_ptr<CErrorStreamReporter> CErrorStreamReporter::Open()
 {
-    HANDLE hError = GetStdHandle(STD_ERROR_HANDLE);
-    if (hError == NULL || hError == INVALID_HANDLE_VALUE || GetFileType(hError) == FILE_TYPE_UNKNOWN)
-        return nullptr;
-    return std::unique_ptr<CErrorStreamReporter>(new CErrorStreamReporter(hError));
+    HANDLE hError = StandardStream(STD_ERROR_HANDLE);
+    return hError ? std::unique_ptr<CErrorStreamReporter>(new CErrorStreamReporter(hError)) : nullptr;
 }
 
-void CErrorStreamReporter::Notice(const CString& text, UINT /*style*/, NoticeKind kind)
+void CErrorStreamReporter::Notice(const RunNotice& notice)
 {
-    if (kind == noticeError)
-        Write(text);
+    if (notice.kind == noticeError)
+        Write(NoticeText(notice));
 }
 
 void CErrorStreamReporter::KeyAccessDenied(const CString& keyPath)
 {
-    Write(CString(kKeyAccessDeniedText) + "\n\n" + keyPath);
+    Write(KeyAccessDeniedText() + "\n\n" + keyPath);
 }
 
 void CErrorStreamReporter::Write(const CString& text)

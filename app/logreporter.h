@@ -20,11 +20,14 @@ public:
     // The program's standard output, when the caller gave it one; else NULL.
     static std::unique_ptr<CLogReporter> OpenStandardOutput();
 
+    // What the header says of how the program was started.
+    void DescribeStart(const std::wstring& cmdLine, BOOL interactive);
+
     void RunStarted(const RunContext& ctx) override;
-    void Notice(const CString& text, UINT style, NoticeKind kind) override;
+    void Notice(const RunNotice& notice) override;
     void KeyAccessDenied(const CString& keyPath) override;
-    void Answered(const CString& question, int answer) override;
-    BOOL BeginProgress(const CString& title, const CString& label1, const CString& label2) override;
+    void Answered(const ItemResult& item, int answer) override;
+    BOOL FilesStarted(StepKind step) override;
     void Item(const ItemResult& item) override;
     void Incomplete(const CString& reason) override;
     void StepEnded(const StepResult& step) override;
@@ -39,6 +42,9 @@ private:
     HANDLE m_hFile;       // where the lines go: m_file's handle, or a borrowed one
     BOOL m_bPreview;
     DWORD m_dwProcessId;
+    CString m_strStepOutcome;   // the outcome the step in hand told last
+    std::wstring m_cmdLine;
+    BOOL m_bInteractive = TRUE;
 };
 
 // What a box would have said, on the standard error, for a silent run that
@@ -49,7 +55,7 @@ public:
     static std::unique_ptr<CErrorStreamReporter> Open();
 
     void RunStarted(const RunContext& /*ctx*/) override {}
-    void Notice(const CString& text, UINT style, NoticeKind kind) override;
+    void Notice(const RunNotice& notice) override;
     void KeyAccessDenied(const CString& keyPath) override;
     void RunEnded(const RunOutcome& /*outcome*/, int /*outcomeCode*/, int /*exitCode*/) override {}
 
@@ -61,6 +67,10 @@ private:
     HANDLE m_hError;
 };
 
+// The standard output or error (STD_OUTPUT_HANDLE, STD_ERROR_HANDLE) when
+// the caller gave the program one (a redirection, a console); else NULL.
+HANDLE StandardStream(DWORD stream);
+
 // The words a log uses for an outcome and for a kind of item.
 LPCSTR OutcomeWord(ItemOutcome outcome);
 LPCSTR KindWord(ItemKind kind);
@@ -68,5 +78,4 @@ LPCSTR KindWord(ItemKind kind);
 // the system gave it, where it came as wide text.
 CString ItemLine(const ItemResult& item);
 std::wstring ItemLineW(const ItemResult& item);
-// The program's file version, "1.0.0.0", from its version resource.
-CString ProgramVersion();
+

@@ -10,7 +10,6 @@
 namespace {
 
 const char kLanguageSection[] = "Language Codes";
-const char kFileNotFoundText[] = "Error: File not found\n\n";
 
 } // namespace
 
@@ -40,7 +39,7 @@ LanguageTokens ReadLanguageTokens(const RunContext& ctx, BOOL* pFileMissing)
             *values[i] = IniValue(ctx.regInfo, kLanguageSection, keys[i]);
         } else {
             *values[i] = kIniEmpty;
-            ctx.reporter.Notice(kFileNotFoundText + ctx.regInfoPath, MB_OK | MB_ICONINFORMATION, noticeError);
+            ctx.reporter.Notice({msgFileNotFound, noticeError, stepNone, {ctx.regInfoPath}});
             if (pFileMissing)
                 *pFileMissing = TRUE;
         }

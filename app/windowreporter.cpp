@@ -1,5 +1,6 @@
 #include "app/windowreporter.h"
 
+#include "app/texts.h"
 #include "common/messages.h"
 #include "progress/progressdlg.h"
 #include "res/resource.h"
@@ -14,8 +15,6 @@ const DWORD kTextIntervalMs = 40;
 
 } // namespace
 
-const char kKeyAccessDeniedText[] = "ERROR: Unable to open key due to insufficient user access rights.";
-
 CWindowReporter::CWindowReporter(Shows shows, CWnd* pParentWnd, BOOL previewSummary, UINT nIDTemplate)
     : m_shows(shows), m_pParentWnd(pParentWnd), m_bPreviewSummary(previewSummary), m_nIDTemplate(nIDTemplate)
 {
@@ -25,12 +24,11 @@ CWindowReporter::~CWindowReporter()
 {
 }
 
-void CWindowReporter::RunStarted(const RunContext& ctx)
+void CWindowReporter::RunStarted(const RunContext& /*ctx*/)
 {
-    m_strListTarget = NarrowToAnsi(ctx.logPath);
 }
 
-void CWindowReporter::Notice(const CString& text, UINT style, NoticeKind kind)
+void CWindowReporter::ShowBox(const CString& text, UINT style, NoticeKind kind)
 {
     if (m_shows == showAll || (m_shows == showErrors && kind == noticeError)) {
         ShowPendingProgress();
@@ -39,34 +37,30 @@ void CWindowReporter::Notice(const CString& text, UINT style, NoticeKind kind)
     }
 }
 
+void CWindowReporter::Notice(const RunNotice& notice)
+{
+    ShowBox(NoticeText(notice), NoticeStyle(notice), notice.kind);
+}
+
 void CWindowReporter::KeyAccessDenied(const CString& /*keyPath*/)
 {
-    Notice(kKeyAccessDeniedText, MB_OK | MB_ICONEXCLAMATION, noticeError);
+    ShowBox(KeyAccessDeniedText(), MB_OK | MB_ICONEXCLAMATION, noticeError);
 }
 
-int CWindowReporter::AskToContinue(const CString& question)
-{
-    if (m_shows != showAll)
-        return kNotAsked;
-    // The dialog shows what the question is about while it is asked.
-    ShowPendingProgress();
-    const int answer = AppMessageBox(question, MB_YESNO | MB_ICONQUESTION);
-    m_nBusyShown = -1;
-    return answer;
-}
-
-BOOL CWindowReporter::BeginProgress(const CString& title, const CString& label1, const CString& label2)
+BOOL CWindowReporter::FilesStarted(StepKind step)
 {
     m_progress.reset();
     if (m_shows != showAll)
         return TRUE;
     std::unique_ptr<CProgressDlg> dialog(new CProgressDlg);
     if (!dialog->Create(m_nIDTemplate, m_pParentWnd)) {
-        AppMessageBox("Error: Unable to create dialog", MB_ICONINFORMATION);
+        AppMessageBox(LoadResString(IDS_NO_DIALOG), MB_ICONINFORMATION);
         AppMessageBox(LoadResString(IDS_ENGINE_NO_PROGRESS), MB_OK | MB_ICONINFORMATION);
         return FALSE;
     }
-    dialog->SetTexts(title, label1, label2, "", "");
+    m_strTitle = StepTitle(step);
+    dialog->ConfirmCancelWith([this] { return ConfirmCancel(); });
+    dialog->SetTexts(m_strTitle, LoadResString(IDS_LABEL_REMOVING), LoadResString(IDS_LABEL_FROM), "", "");
     dialog->ShowWindow(SW_SHOW);
     dialog->Invalidate(TRUE);
     dialog->UpdateWindow();
@@ -77,8 +71,41 @@ BOOL CWindowReporter::BeginProgress(const CString& title, const CString& label1,
     return TRUE;
 }
 
-void CWindowReporter::ShowProgress(const CString& title, const CString& label1, const CString& label2,
-                                   const CString& text1, const CString& text2)
+void CWindowReporter::LookingFor(const FileRef& file)
+{
+    if (m_progress)
+        HandOver(m_strTitle, LoadResString(IDS_LABEL_SEARCHING), LoadResString(IDS_LABEL_FOLDER), ShownFileName(file),
+                 ShownFileFolder(file));
+}
+
+void CWindowReporter::Removing(const FileRef& file)
+{
+    if (m_progress)
+        HandOver(m_strTitle, LoadResString(IDS_LABEL_REMOVING), LoadResString(IDS_LABEL_FROM), ShownFileName(file),
+                 ShownFileFolder(file));
+}
+
+int CWindowReporter::AskToGoOn(const FileRef& file, const ItemResult& item)
+{
+    if (m_progress)
+        HandOver(LoadResString(IDS_FILE_REMOVE_ERROR), LoadResString(IDS_LABEL_REMOVING), LoadResString(IDS_LABEL_FROM),
+                 ShownFileName(file), ShownFileFolder(file));
+    if (m_shows != showAll)
+        return kNotAsked;
+    // The dialog shows what the question is about while it is asked.
+    ShowPendingProgress();
+    const int answer = AppMessageBox(GoOnQuestion(item), MB_YESNO | MB_ICONQUESTION);
+    m_nBusyShown = -1;
+    return answer;
+}
+
+BOOL CWindowReporter::ConfirmCancel()
+{
+    return AppMessageBox(LoadResString(IDS_CANCEL_QUESTION), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void CWindowReporter::HandOver(const CString& title, const CString& label1, const CString& label2,
+                               const CString& text1, const CString& text2)
 {
     if (!m_progress)
         return;
@@ -105,7 +132,7 @@ void CWindowReporter::ShowPendingProgress()
     m_dwShownAt = GetTickCount();
 }
 
-void CWindowReporter::StepProgress(WORD total)
+void CWindowReporter::Advanced(WORD total)
 {
     if (!m_progress)
         return;
@@ -123,7 +150,7 @@ BOOL CWindowReporter::CancelRequested()
     return m_progress->m_bCancelled;
 }
 
-BOOL CWindowReporter::EndProgress()
+BOOL CWindowReporter::FilesEnded()
 {
     if (!m_progress)
         return FALSE;
@@ -173,76 +200,55 @@ void CWindowReporter::ShowWantedCursor()
 void CTeeReporter::RunStarted(const RunContext& ctx)
 {
     m_log.RunStarted(ctx);
-    m_shown.RunStarted(ctx);
+    CForwardingReporter::RunStarted(ctx);
 }
 
-void CTeeReporter::Notice(const CString& text, UINT style, NoticeKind kind)
+void CTeeReporter::Notice(const RunNotice& notice)
 {
-    m_log.Notice(text, style, kind);
-    m_shown.Notice(text, style, kind);
+    m_log.Notice(notice);
+    CForwardingReporter::Notice(notice);
 }
 
 void CTeeReporter::KeyAccessDenied(const CString& keyPath)
 {
     m_log.KeyAccessDenied(keyPath);
-    m_shown.KeyAccessDenied(keyPath);
+    CForwardingReporter::KeyAccessDenied(keyPath);
 }
 
-int CTeeReporter::AskToContinue(const CString& question)
+BOOL CTeeReporter::FilesStarted(StepKind step)
 {
-    const int answer = m_shown.AskToContinue(question);
+    m_log.FilesStarted(step);
+    return CForwardingReporter::FilesStarted(step);
+}
+
+int CTeeReporter::AskToGoOn(const FileRef& file, const ItemResult& item)
+{
+    const int answer = CForwardingReporter::AskToGoOn(file, item);
     if (answer != kNotAsked)
-        m_log.Answered(question, answer);
+        m_log.Answered(item, answer);
     return answer;
-}
-
-BOOL CTeeReporter::BeginProgress(const CString& title, const CString& label1, const CString& label2)
-{
-    m_log.BeginProgress(title, label1, label2);
-    return m_shown.BeginProgress(title, label1, label2);
-}
-
-void CTeeReporter::ShowProgress(const CString& title, const CString& label1, const CString& label2,
-                                const CString& text1, const CString& text2)
-{
-    m_shown.ShowProgress(title, label1, label2, text1, text2);
-}
-
-void CTeeReporter::StepProgress(WORD total)
-{
-    m_shown.StepProgress(total);
-}
-
-BOOL CTeeReporter::CancelRequested()
-{
-    return m_shown.CancelRequested();
-}
-
-BOOL CTeeReporter::EndProgress()
-{
-    return m_shown.EndProgress();
 }
 
 void CTeeReporter::Item(const ItemResult& item)
 {
     m_log.Item(item);
-    m_shown.Item(item);
+    CForwardingReporter::Item(item);
 }
 
 void CTeeReporter::Incomplete(const CString& reason)
 {
     m_log.Incomplete(reason);
-    m_shown.Incomplete(reason);
+    CForwardingReporter::Incomplete(reason);
 }
 
 void CTeeReporter::StepEnded(const StepResult& step)
 {
     m_log.StepEnded(step);
-    m_shown.StepEnded(step);
+    CForwardingReporter::StepEnded(step);
 }
 
 void CTeeReporter::RunEnded(const RunOutcome& outcome, int outcomeCode, int exitCode)
 {
     m_log.RunEnded(outcome, outcomeCode, exitCode);
-    m_shown.RunEnded(outcome, outcomeCode, exitCode);
+    CForwardingReporter::RunEnded(outcome, outcomeCode, exitCode);
 }

@@ -20,26 +20,42 @@ public:
     CWindowReporter(Shows shows, CWnd* pParentWnd, BOOL previewSummary = FALSE, UINT nIDTemplate = IDD_PROGRESS);
     ~CWindowReporter() override;
 
+    // Where a preview's list goes, for its closing summary: the log's path
+    // ("" for the standard output).
+    void ListGoesTo(const CString& logPath) { m_strListTarget = logPath; }
+
     void RunStarted(const RunContext& ctx) override;
-    void Notice(const CString& text, UINT style, NoticeKind kind) override;
+    void Notice(const RunNotice& notice) override;
     void KeyAccessDenied(const CString& keyPath) override;
-    int AskToContinue(const CString& question) override;
-    BOOL BeginProgress(const CString& title, const CString& label1, const CString& label2) override;
-    void ShowProgress(const CString& title, const CString& label1, const CString& label2, const CString& text1,
-                      const CString& text2) override;
-    void StepProgress(WORD total) override;
+    BOOL FilesStarted(StepKind step) override;
+    void LookingFor(const FileRef& file) override;
+    void Removing(const FileRef& file) override;
+    void Advanced(WORD total) override;
+    BOOL FilesEnded() override;
     BOOL CancelRequested() override;
-    BOOL ShowsProgress() const override { return m_progress != nullptr; }
-    BOOL EndProgress() override;
+    int AskToGoOn(const FileRef& file, const ItemResult& item) override;
     void RunEnded(const RunOutcome& outcome, int outcomeCode, int exitCode) override;
     void ShowBusy(BOOL busy) override;
 
+protected:
+    // Gives the dialog a new set of texts: the title, the two labels and
+    // the two values. The dialog takes them at most a few times a second,
+    // and always before a box.
+    virtual void HandOver(const CString& title, const CString& label1, const CString& label2, const CString& text1,
+                          const CString& text2);
+    // Whether a progress dialog is up.
+    BOOL ShowsProgress() const { return m_progress != nullptr; }
+
 private:
-    // Puts the texts last given to ShowProgress, and the bar's percentage,
-    // on the dialog, if they wait.
+    // A box, if the run shows one of this kind.
+    void ShowBox(const CString& text, UINT style, NoticeKind kind);
+    // Puts the texts last handed over, and the bar's percentage, on the
+    // dialog, if they wait.
     void ShowPendingProgress();
     // Shows the cursor last asked for by ShowBusy, if it is not shown.
     void ShowWantedCursor();
+    // Asked by the dialog when the user presses Cancel or its close box.
+    BOOL ConfirmCancel();
 
     Shows m_shows;
     CWnd* m_pParentWnd;
@@ -47,7 +63,8 @@ private:
     UINT m_nIDTemplate;
     CString m_strListTarget;
     std::unique_ptr<CProgressDlg> m_progress;   // while a file list is worked on
-    // The texts of the last ShowProgress, until the dialog shows them.
+    CString m_strTitle;                         // the dialog's title while it is up
+    // The texts last handed over, until the dialog shows them.
     CString m_pending[5];
     BOOL m_bPending = FALSE;
     int m_nPendingPercent = -1;   // the bar's percentage to show, -1: none waits
@@ -59,33 +76,22 @@ private:
     DWORD m_dwCursorAt = 0;   // tick count when the cursor was last set
 };
 
-// Every event to two reporters: what is shown (and answered) comes from the
-// first; the second (a log) hears the answers too.
-class CTeeReporter : public CRunReporter {
+// Every event to what is shown (which answers), and the record of the run
+// to a second reporter (a log), which hears the answers too.
+class CTeeReporter : public CForwardingReporter {
 public:
-    CTeeReporter(CRunReporter& shown, CRunReporter& log) : m_shown(shown), m_log(log) {}
+    CTeeReporter(CRunReporter& shown, CRunReporter& log) : CForwardingReporter(shown), m_log(log) {}
 
     void RunStarted(const RunContext& ctx) override;
-    void Notice(const CString& text, UINT style, NoticeKind kind) override;
+    void Notice(const RunNotice& notice) override;
     void KeyAccessDenied(const CString& keyPath) override;
-    int AskToContinue(const CString& question) override;
-    BOOL BeginProgress(const CString& title, const CString& label1, const CString& label2) override;
-    void ShowProgress(const CString& title, const CString& label1, const CString& label2, const CString& text1,
-                      const CString& text2) override;
-    void StepProgress(WORD total) override;
-    BOOL CancelRequested() override;
-    BOOL EndProgress() override;
+    BOOL FilesStarted(StepKind step) override;
+    int AskToGoOn(const FileRef& file, const ItemResult& item) override;
     void Item(const ItemResult& item) override;
     void Incomplete(const CString& reason) override;
     void StepEnded(const StepResult& step) override;
     void RunEnded(const RunOutcome& outcome, int outcomeCode, int exitCode) override;
-    void ShowBusy(BOOL busy) override { m_shown.ShowBusy(busy); }
-    BOOL ShowsProgress() const override { return m_shown.ShowsProgress(); }
 
 private:
-    CRunReporter& m_shown;
     CRunReporter& m_log;
 };
-
-// The text the program shows when a key cannot be opened for lack of rights.
-extern const char kKeyAccessDeniedText[];

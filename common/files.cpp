@@ -6,6 +6,7 @@
 #include "common/paths.h"
 #include "framework/fileexception.h"
 #include "framework/handles.h"
+#include "res/resource.h"
 
 namespace {
 
@@ -253,5 +254,5 @@ BOOL ChangeFolder(LPCSTR folder)
 
 CString ChangeFolderErrorText(LPCSTR folder)
 {
-    return "Error: Unable to change to folder:\n\n" + StripBackslash(folder);
+    return LoadResString(IDS_CHANGE_FOLDER_FAILED) + "\n\n" + StripBackslash(folder);
 }

@@ -1,6 +1,5 @@
 #include "progress/progressdlg.h"
 
-#include "common/messages.h"
 #include "res/resource.h"
 
 namespace {
@@ -147,7 +146,7 @@ void CProgressDlg::OnCancel()
 {
     // The question runs inside the owner's pump; only the recorded answer
     // and the visibility change, the owner stops before its next item.
-    if (AppMessageBox("Are you sure you want to cancel?", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (m_confirmCancel && !m_confirmCancel())
         return;
     m_bCancelled = TRUE;
     CDialog::OnCancel();

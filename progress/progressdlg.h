@@ -11,6 +11,8 @@
 // DestroyWindow; read m_bCancelled.
 #pragma once
 
+#include <functional>
+
 #include "framework/dialog.h"
 #include "progress/prcntbar.h"
 
@@ -53,6 +55,11 @@ public:
     // sets the progress to 1 percent.
     WORD AdvanceProgress(WORD nTotal);
 
+    // What Cancel (its button, Esc, the close box) asks before it counts:
+    // confirm returns TRUE when the user means it. Without one, Cancel
+    // counts at once. The owner words the question.
+    void ConfirmCancelWith(std::function<BOOL()> confirm) { m_confirmCancel = std::move(confirm); }
+
     // Dispatches every message waiting in the thread's queue, without
     // waiting for more, giving the dialog its keyboard handling first; then
     // runs the idle processing. A quit request ends the pumping and is put
@@ -70,7 +77,8 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    // Asks whether to cancel; Yes records it and hides the dialog.
+    // Asks the owner's confirmation; a confirmed cancel is recorded and
+    // hides the dialog.
     void OnCancel() override;
     void OnClose() override;
     void OnPaint() override;
@@ -86,4 +94,5 @@ protected:
     // What ShowTexts last set; valid once m_bTextsShown.
     CString m_strShownTitle, m_strShownLabel1, m_strShownLabel2, m_strShownText1, m_strShownText2;
     BOOL m_bTextsShown = FALSE;
+    std::function<BOOL()> m_confirmCancel;
 };

@@ -179,10 +179,11 @@ LONG DeleteRegTree(LPCSTR subKey, HKEY hParent)
 
 LONG DeleteRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenError)
 {
-    const CRegValueKey key(subKey, hRoot, FALSE);
+    const CRegValueKey key(subKey, hRoot);
+    const LONG rc = key.Delete(valueName);
     if (pOpenError)
         *pOpenError = key.OpenError();
-    return key.Delete(valueName);
+    return rc;
 }
 
 LONG FindRegKey(LPCSTR subKey, HKEY hParent)
@@ -193,18 +194,23 @@ LONG FindRegKey(LPCSTR subKey, HKEY hParent)
     return RegOpenKeyExA(hParent, subKey, 0, kTreeAccess, key.put());
 }
 
-CRegValueKey::CRegValueKey(LPCSTR subKey, HKEY hRoot, BOOL preview)
+CRegValueKey::CRegValueKey(LPCSTR subKey, HKEY hRoot) : m_strSubKey(subKey), m_hRoot(hRoot)
 {
-    // Deleting a value takes the right to set values; a preview also reads
-    // them, with the deletion's rights asked for too so that it meets the
-    // same refusals.
-    const REGSAM access = preview ? KEY_SET_VALUE | KEY_QUERY_VALUE : KEY_SET_VALUE;
-    m_openError = OpenRegKey(subKey, m_key.put(), hRoot, access);
+}
+
+LONG CRegValueKey::Open(REGSAM access) const
+{
+    if (!m_bOpened) {
+        m_openError = OpenRegKey(m_strSubKey, m_key.put(), m_hRoot, access);
+        m_bOpened = TRUE;
+    }
+    return m_openError;
 }
 
 LONG CRegValueKey::Delete(LPCSTR valueName) const
 {
-    if (m_openError != ERROR_SUCCESS)
+    // Deleting a value takes the right to set values.
+    if (Open(KEY_SET_VALUE) != ERROR_SUCCESS)
         return m_openError;
     // The empty name is the key's default value.
     return RegDeleteValueA(m_key.get(), valueName);
@@ -212,7 +218,9 @@ LONG CRegValueKey::Delete(LPCSTR valueName) const
 
 LONG CRegValueKey::Find(LPCSTR valueName) const
 {
-    if (m_openError != ERROR_SUCCESS)
+    // Looking for one reads it, with the deletion's rights asked for too so
+    // that it meets the same refusals.
+    if (Open(KEY_SET_VALUE | KEY_QUERY_VALUE) != ERROR_SUCCESS)
         return m_openError;
     return RegQueryValueExA(m_key.get(), valueName, NULL, NULL, NULL, NULL);
 }

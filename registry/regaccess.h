@@ -45,22 +45,28 @@ LONG DeleteRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenEr
 // (ERROR_BAD_PATHNAME for a path naming hParent).
 LONG FindRegKey(LPCSTR subKey, HKEY hParent);
 // One key opened once for several of its values: each value is then deleted
-// (or, in a preview, looked for) through the one handle, with the codes
-// DeleteRegValue gives. The key is opened with the rights that use needs.
+// or looked for through the one handle, with the codes DeleteRegValue gives.
+// The key is opened at the first use, with the rights that use needs.
 class CRegValueKey {
 public:
-    CRegValueKey(LPCSTR subKey, HKEY hRoot, BOOL preview);
+    CRegValueKey(LPCSTR subKey, HKEY hRoot);
     CRegValueKey(const CRegValueKey&) = delete;
     CRegValueKey& operator=(const CRegValueKey&) = delete;
 
-    // OpenRegKey's code.
+    // OpenRegKey's code, once a value was deleted or looked for.
     LONG OpenError() const { return m_openError; }
     LONG Delete(LPCSTR valueName) const;
     LONG Find(LPCSTR valueName) const;
 
 private:
-    CUniqueKey m_key;
-    LONG m_openError;
+    // Opens the key with access, the first time only.
+    LONG Open(REGSAM access) const;
+
+    CString m_strSubKey;
+    HKEY m_hRoot;
+    mutable CUniqueKey m_key;
+    mutable LONG m_openError = ERROR_SUCCESS;
+    mutable BOOL m_bOpened = FALSE;
 };
 
 // The predefined root for one of the six root names (any letter case), or

@@ -2,13 +2,11 @@
 
 #include "run/reporter.h"
 #include "common/files.h"
-#include "common/messages.h"
 #include "common/paths.h"
 #include "reginfo/inientry.h"
 #include "reginfo/inifile.h"
 #include "registry/regaccess.h"
 #include "registry/systemkeys.h"
-#include "res/resource.h"
 
 const char kClientRegistrationKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\RurAzed.EXE";
 
@@ -65,8 +63,7 @@ BOOL CRegCleaner::LoadSection(CString section)
     CString path = m_ctx.regInfoPath;
     path.MakeUpper();
     if (!m_ctx.regInfoRead) {
-        m_ctx.reporter.Notice(LoadResString(IDS_REGINFO_NOT_FOUND) + "\n\n" + path, MB_OK | MB_ICONEXCLAMATION,
-                              noticeOutcome);
+        m_ctx.reporter.Notice({msgRegInfoNotFound, noticeOutcome, stepRegistry, {path}});
         return FALSE;
     }
     m_ctx.reporter.ShowBusy(TRUE);
@@ -117,8 +114,10 @@ void CRegCleaner::CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* 
         } else if (KeepsKey(hRoot, subKey)) {
             RecordItem(m_ctx, pStep, KeptItem(itemKey, keyPath, kKeptWhy));
         } else {
-            const LONG rc = m_ctx.preview ? FindRegKey(subKey, hRoot) : DeleteRegTree(subKey, hRoot);
-            RecordItem(m_ctx, pStep, ItemFromCode(itemKey, keyPath, rc, m_ctx.preview));
+            RecordItem(m_ctx, pStep,
+                       RemoveOrLook(
+                           m_ctx, itemKey, keyPath, [&] { return DeleteRegTree(subKey, hRoot); },
+                           [&] { return FindRegKey(subKey, hRoot); }));
         }
         m_ctx.reporter.ShowBusy(FALSE);
         return;
@@ -126,7 +125,7 @@ void CRegCleaner::CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* 
 
     // One open of the key serves all its listed values; a key that may not
     // be opened is still told once for each of them.
-    const CRegValueKey key(subKey, hRoot, m_ctx.preview);
+    const CRegValueKey key(subKey, hRoot);
     for (const CString& item : SplitListItems(entry->m_strValue)) {
         if (item.IsEmpty())
             continue;
@@ -142,10 +141,11 @@ void CRegCleaner::CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* 
             RecordItem(m_ctx, pStep, KeptItem(itemValue, valuePath, kKeptWhy));
             continue;
         }
-        const LONG rc = m_ctx.preview ? key.Find(valueName) : key.Delete(valueName);
+        const ItemResult value = RemoveOrLook(
+            m_ctx, itemValue, valuePath, [&] { return key.Delete(valueName); }, [&] { return key.Find(valueName); });
         if (key.OpenError() == ERROR_ACCESS_DENIED)
             m_ctx.reporter.KeyAccessDenied(keyPath);
-        RecordItem(m_ctx, pStep, ItemFromCode(itemValue, valuePath, rc, m_ctx.preview));
+        RecordItem(m_ctx, pStep, value);
     }
     m_ctx.reporter.ShowBusy(FALSE);
 }

@@ -4,9 +4,10 @@
 // entry to the step's result.
 #pragma once
 
-#include "run/runcontext.h"
 #include "framework/collections.h"
+#include "run/reporter.h"
 
-// folder ends in a backslash. Returns a RemoveResult. In a preview nothing
-// is deleted and nothing is asked: each entry is told as it would go.
-int RemoveFileList(const RunContext& ctx, CStringList* list, CString folder, CString title, StepResult* pStep);
+// folder ends in a backslash; step: whose files they are. Returns a
+// RemoveResult. In a preview nothing is deleted: each entry is told as it
+// would go.
+int RemoveFileList(const RunContext& ctx, CStringList* list, CString folder, StepKind step, StepResult* pStep);

@@ -2,11 +2,9 @@
 
 #include "run/reporter.h"
 #include "common/files.h"
-#include "common/messages.h"
 #include "common/paths.h"
 #include "reginfo/inifile.h"
 #include "removal/filelist.h"
-#include "res/resource.h"
 
 namespace {
 
@@ -29,35 +27,18 @@ DriveClass ClassifyDrive(UINT driveType)
     }
 }
 
-// A step's outcome: a box in an interactive run, a line in a log, nothing
-// in a silent run; that is the reporter's to decide. A preview removes
-// nothing, so it tells no outcome of a removal.
-void TellOutcome(const RunContext& ctx, StepResult* pStep, const CString& text, UINT style)
+// A message of the step, about its folder, and the outcome it tells: a box
+// in an interactive run, a line in a log, nothing in a silent run or a
+// preview; that is the reporter's to decide.
+void TellOutcome(const RunContext& ctx, StepKind kind, MessageId id, const CString& folder)
 {
-    pStep->note = text;
-    ctx.reporter.Notice(text, style, noticeOutcome);
+    ctx.reporter.Notice({id, noticeOutcome, kind, {folder}});
 }
 
 } // namespace
 
-CString NoRootText(const CString& folder)
-{
-    return "Error: The root directory does not exist\n\n" + folder;
-}
-
-CString DriveTypeText(const CString& folder)
-{
-    return "Error: The drive type cannot be determined\n\n" + folder;
-}
-
-CString NoListText(const RunContext& ctx, LPCSTR kind, LPCSTR section)
-{
-    return CString("Error: Unable to locate ") + kind + " file list in file:\n\n" + ctx.regInfoPath + "\n\n" +
-           section;
-}
-
-StepResult RunFileStep(const RunContext& ctx, const CString& folder, LPCSTR section, const CString& title,
-                       const FileStepTexts& texts, LPCSTR stepName)
+StepResult RunFileStep(const RunContext& ctx, StepKind kind, const CString& folder, LPCSTR section,
+                       LPCSTR stepName)
 {
     StepResult step;
     step.name = stepName;
@@ -68,48 +49,46 @@ StepResult RunFileStep(const RunContext& ctx, const CString& folder, LPCSTR sect
     case driveLocal:
         break;
     case driveNotLocal:
-        TellOutcome(ctx, &step, texts.notLocal, MB_OK | MB_ICONEXCLAMATION);
+        TellOutcome(ctx, kind, msgNotLocal, folder);
         MarkIncomplete(ctx, &step, notLooked + "the folder is not on a local drive");
         return step;
     case driveNoRoot:
-        TellOutcome(ctx, &step, texts.noRoot, MB_OK | MB_ICONEXCLAMATION);
+        TellOutcome(ctx, kind, msgNoRoot, folder);
         MarkIncomplete(ctx, &step, notLooked + "the folder's root does not exist");
         return step;
     case driveUnknown:
-        TellOutcome(ctx, &step, texts.driveType, MB_OK | MB_ICONEXCLAMATION);
+        TellOutcome(ctx, kind, msgDriveType, folder);
         MarkIncomplete(ctx, &step, notLooked + "the folder's drive type cannot be determined");
         return step;
     }
 
     CStringList files;
     if (!IniKeyNames(ctx.regInfo, &files, section)) {
-        TellOutcome(ctx, &step, texts.noList, MB_OK | MB_ICONEXCLAMATION);
-        ctx.reporter.Notice(LoadResString(IDS_NO_FILES_REMOVED), MB_OK | MB_ICONEXCLAMATION, noticeOutcome);
+        ctx.reporter.Notice({msgNoList, noticeOutcome, kind, {ctx.regInfoPath, section}});
+        ctx.reporter.Notice({msgNoFilesRemoved, noticeOutcome, kind, {}});
         MarkIncomplete(ctx, &step,
                        notLooked + "the information file has no list in section [" + section + "]");
         return step;
     }
 
-    step.code = RemoveFileList(ctx, &files, folder, title, &step);
-    if (step.code == removeNoProgress)
-        MarkIncomplete(ctx, &step, notLooked + "the progress dialog could not be made");
-    if (ctx.preview)
-        return step;
+    step.code = RemoveFileList(ctx, &files, folder, kind, &step);
     switch (step.code) {
     case removeAll:
-        TellOutcome(ctx, &step, texts.allRemoved, MB_OK | MB_ICONINFORMATION);
+        TellOutcome(ctx, kind, msgAllRemoved, folder);
         break;
     case removePartial:
-        TellOutcome(ctx, &step, texts.notAllRemoved, MB_OK | MB_ICONEXCLAMATION);
+        TellOutcome(ctx, kind, msgNotAllRemoved, folder);
         break;
     case removeNone:
-        TellOutcome(ctx, &step, texts.notFound, MB_OK | MB_ICONINFORMATION);
+        TellOutcome(ctx, kind, msgNotFound, folder);
         break;
     case removeNoList:
-        TellOutcome(ctx, &step, "Error: Invalid file list", MB_OK | MB_ICONEXCLAMATION);
+        TellOutcome(ctx, kind, msgInvalidList, folder);
         break;
     default:
-        break;   // the reporter has told it already
+        // The reporter has told it already.
+        MarkIncomplete(ctx, &step, notLooked + "the progress dialog could not be made");
+        break;
     }
     return step;
 }

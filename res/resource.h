@@ -36,6 +36,17 @@
 #define IDS_USAGE                327
 #define IDS_BAD_SWITCH           328
 #define IDS_ANOTHER_RUN          329
+#define IDS_FILE_NOT_FOUND       330
+#define IDS_CHANGE_FOLDER_FAILED 331
+#define IDS_NO_ROOT              332
+#define IDS_DRIVE_TYPE           333
+#define IDS_NO_LIST              334
+#define IDS_LIST_SYSTEM          335
+#define IDS_LIST_CLIENT          336
+#define IDS_INVALID_LIST         337
+#define IDS_KEY_ACCESS_DENIED    338
+#define IDS_NO_DIALOG            339
+#define IDS_CANCEL_QUESTION      340
 
 // Icon
 #define IDI_APP                  128

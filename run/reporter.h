@@ -1,16 +1,59 @@
 // The one place that decides what a run shows, asks and writes down. The
-// steps tell the reporter what happens as it happens and take its answer
-// where a question is part of the run (go on after a failure? cancelled?);
-// they never show a window themselves.
+// steps tell the reporter what happens, in events (a step's files begun, a
+// file looked for or removed, an item's outcome, a message by what it
+// says), and take its answer where a question is part of the run (go on
+// after a failure? cancelled?). They never compose a text, choose an icon
+// or show a window: the reporters alone do.
 #pragma once
+
+#include <vector>
 
 #include "run/runcontext.h"
 
 const int kNotAsked = -1;
 
+// The run's steps, for the reporter to name and word.
+enum StepKind { stepSystemFiles, stepClientFiles, stepRegistry, stepFixedTrees, stepShortcuts, stepNone };
+
 // How a message of the run is meant: a step's outcome, which only an
 // interactive run shows, or an error that a silent run shows as well.
 enum NoticeKind { noticeOutcome, noticeError };
+
+// The messages of the run, by what they say; the reporters word them.
+enum MessageId {
+    msgRegInfoNotFound,     // the information file is not there: its path
+    msgRegInfoUnreadable,   // it cannot be read: its path, the reason
+    msgFileNotFound,        // the file a reader needs is gone: its path
+    msgChangeFolderFailed,  // the current folder cannot be set: the folder
+    msgNotLocal,            // a step's folder is not on a local drive: the folder, with backslash
+    msgNoRoot,              // its root does not exist: the folder
+    msgDriveType,           // its drive type cannot be told: the folder
+    msgNoList,              // the step's list is missing: the file's path, the section
+    msgNoFilesRemoved,      // after msgNoList
+    msgAllRemoved,          // the step's files are gone: the folder
+    msgNotAllRemoved,       // some of them stay: the folder
+    msgNotFound,            // none of them was there: the folder
+    msgInvalidList,         // the engine was given no list
+    msgLogNotOpened,        // the log cannot be opened: its path, the reason
+    msgAnotherRun,          // another run is in progress
+};
+
+// One message: what it says, of which step, with what.
+struct RunNotice {
+    MessageId id;
+    NoticeKind kind;
+    StepKind step;
+    std::vector<CString> args;
+};
+
+// One entry of a file list as the engine deals with it: the folder (with
+// backslash, spelt as the file system is asked), the entry as listed, and
+// the tokens it may spell.
+struct FileRef {
+    const CString& folder;
+    const CString& entry;
+    const LanguageTokens& tokens;
+};
 
 // A reporter overrides what it does; the rest does nothing by default: no
 // question is put, no progress is shown, no item or step is kept.
@@ -19,33 +62,26 @@ public:
     virtual ~CRunReporter() {}
 
     virtual void RunStarted(const RunContext& ctx) = 0;
-    virtual void Notice(const CString& text, UINT style, NoticeKind kind) = 0;
+    virtual void Notice(const RunNotice& notice) = 0;
     // A key could not be opened for lack of rights.
     virtual void KeyAccessDenied(const CString& keyPath) = 0;
-    // A listed file is still there: whether to go on with the next one.
-    // IDYES or IDNO as the user answered (anything but IDYES means no), or
-    // kNotAsked when no question was put, which means go on.
-    virtual int AskToContinue(const CString& /*question*/) { return kNotAsked; }
-    // What the user answered to a question another reporter put.
-    virtual void Answered(const CString& /*question*/, int /*answer*/) {}
 
-    // The progress of one file list. FALSE from BeginProgress: the progress
-    // display could not be made (and that has been told).
-    virtual BOOL BeginProgress(const CString& /*title*/, const CString& /*label1*/, const CString& /*label2*/)
-    {
-        return TRUE;
-    }
-    virtual void ShowProgress(const CString& /*title*/, const CString& /*label1*/, const CString& /*label2*/,
-                              const CString& /*text1*/, const CString& /*text2*/)
-    {
-    }
-    virtual void StepProgress(WORD /*total*/) {}
+    // The files of a step: begun (FALSE: its progress display could not be
+    // made, which has been told), each entry looked for and removed, one
+    // more of total dealt with, and ended (TRUE: the user had cancelled).
+    virtual BOOL FilesStarted(StepKind /*step*/) { return TRUE; }
+    virtual void LookingFor(const FileRef& /*file*/) {}
+    virtual void Removing(const FileRef& /*file*/) {}
+    virtual void Advanced(WORD /*total*/) {}
+    virtual BOOL FilesEnded() { return FALSE; }
     // Lets the user act (Cancel) and says whether the user has cancelled.
     virtual BOOL CancelRequested() { return FALSE; }
-    // Whether ShowProgress shows anything, so its texts are worth making.
-    virtual BOOL ShowsProgress() const { return FALSE; }
-    // Ends the progress display; TRUE when the user had cancelled.
-    virtual BOOL EndProgress() { return FALSE; }
+    // An entry failed or was refused (item): whether to go on with the next
+    // one. IDYES or IDNO as the user answered (anything but IDYES means no),
+    // or kNotAsked when no question was put, which means go on.
+    virtual int AskToGoOn(const FileRef& /*file*/, const ItemResult& /*item*/) { return kNotAsked; }
+    // What the user answered to the question another reporter put.
+    virtual void Answered(const ItemResult& /*item*/, int /*answer*/) {}
 
     virtual void Item(const ItemResult& /*item*/) {}
     // The run cannot tell about everything it should have looked at: items
@@ -59,4 +95,34 @@ public:
     // The hourglass while a long step works (busy) and the arrow after it;
     // nothing where no window is shown.
     virtual void ShowBusy(BOOL /*busy*/) {}
+};
+
+// Hands every event on to another reporter; a reporter that only adds to
+// some events overrides those.
+class CForwardingReporter : public CRunReporter {
+public:
+    explicit CForwardingReporter(CRunReporter& inner) : m_inner(inner) {}
+
+    void RunStarted(const RunContext& ctx) override { m_inner.RunStarted(ctx); }
+    void Notice(const RunNotice& notice) override { m_inner.Notice(notice); }
+    void KeyAccessDenied(const CString& keyPath) override { m_inner.KeyAccessDenied(keyPath); }
+    BOOL FilesStarted(StepKind step) override { return m_inner.FilesStarted(step); }
+    void LookingFor(const FileRef& file) override { m_inner.LookingFor(file); }
+    void Removing(const FileRef& file) override { m_inner.Removing(file); }
+    void Advanced(WORD total) override { m_inner.Advanced(total); }
+    BOOL FilesEnded() override { return m_inner.FilesEnded(); }
+    BOOL CancelRequested() override { return m_inner.CancelRequested(); }
+    int AskToGoOn(const FileRef& file, const ItemResult& item) override { return m_inner.AskToGoOn(file, item); }
+    void Answered(const ItemResult& item, int answer) override { m_inner.Answered(item, answer); }
+    void Item(const ItemResult& item) override { m_inner.Item(item); }
+    void Incomplete(const CString& reason) override { m_inner.Incomplete(reason); }
+    void StepEnded(const StepResult& step) override { m_inner.StepEnded(step); }
+    void RunEnded(const RunOutcome& outcome, int outcomeCode, int exitCode) override
+    {
+        m_inner.RunEnded(outcome, outcomeCode, exitCode);
+    }
+    void ShowBusy(BOOL busy) override { m_inner.ShowBusy(busy); }
+
+private:
+    CRunReporter& m_inner;
 };

@@ -1,6 +1,7 @@
 #include "run/runcontext.h"
 
 #include "common/files.h"
+#include "common/paths.h"
 #include "run/reporter.h"
 
 ItemResult MakeItem(ItemKind kind, ItemOutcome outcome, const CString& name, DWORD error)
@@ -43,7 +44,7 @@ ItemResult ItemFromCode(ItemKind kind, const CString& name, LONG code, BOOL prev
     return MakeItem(kind, outcomeFailed, name, static_cast<DWORD>(code));
 }
 
-void RunOutcome::Add(const StepResult& step)
+void RunOutcome::AddStep(const StepResult& step)
 {
     for (const ItemResult& item : step.items)
         ++counts[item.outcome];
@@ -64,6 +65,35 @@ int ExitCodeFor(const RunOutcome& outcome)
     if (outcome.Count(outcomeScheduled) > 0)
         return exitRestartNeeded;
     return exitComplete;
+}
+
+namespace {
+
+// The tokens stand for the client's installed interface and writing-tools
+// languages, which these codes name.
+const char kInterfaceCode[] = "US";
+const char kWritingCode[] = "EN";
+
+} // namespace
+
+CString ReplaceLanguageTokens(const CString& text, const LanguageTokens& tokens)
+{
+    CString result = ReplaceAll(tokens.interfaceToken, kInterfaceCode, text);
+    return ReplaceAll(tokens.writingToken, kWritingCode, result);
+}
+
+ItemResult RemoveOrLook(const RunContext& ctx, ItemKind kind, const CString& name, const std::function<LONG()>& remove,
+                        const std::function<LONG()>& look)
+{
+    return ItemFromCode(kind, name, ctx.preview ? look() : remove(), ctx.preview);
+}
+
+ItemResult RemoveOrLookW(const RunContext& ctx, ItemKind kind, const std::wstring& name,
+                         const std::function<LONG()>& remove, const std::function<LONG()>& look)
+{
+    ItemResult item = RemoveOrLook(ctx, kind, NarrowToAnsi(name), remove, look);
+    item.wideName = name;
+    return item;
 }
 
 void RecordItem(const RunContext& ctx, StepResult* pStep, const ItemResult& item)

@@ -2,6 +2,7 @@
 // hands back: the outcome of every item it dealt with.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,6 @@
 #include "reginfo/profile.h"
 
 class CRunReporter;
-class CWnd;
 
 // Result codes of RemoveFileList.
 enum RemoveResult {
@@ -74,7 +74,7 @@ struct RunOutcome {
     int counts[kOutcomeCount] = {};
     std::vector<CString> incomplete;   // every step's, and the run's own
 
-    void Add(const StepResult& step);
+    void AddStep(const StepResult& step);
     int Count(ItemOutcome outcome) const { return counts[outcome]; }
 };
 
@@ -102,7 +102,6 @@ struct LanguageTokens {
 struct RunContext {
     explicit RunContext(CRunReporter& runReporter) : reporter(runReporter) {}
 
-    std::wstring cmdLine;   // as the program was given it
     CString regInfoPath;    // "dizore.prg" beside the program, lower-case
     // The information file, read once at the start: every step reads from
     // this, so a file changed meanwhile cannot give two steps two views.
@@ -120,13 +119,24 @@ struct RunContext {
     // What the run could not find out while resolving (the client's
     // registration could not be read, the information file vanished).
     std::vector<CString> unresolved;
-    BOOL showUI = TRUE;
     BOOL preview = FALSE;
     BOOL scheduleAtRestart = FALSE;
-    std::wstring logPath;   // "" without /log
-    CWnd* pParentWnd = NULL;
     CRunReporter& reporter;
 };
+
+// The one place where a preview differs from a removal: a preview looks
+// where a removal deletes, and tells what it found as what a removal would
+// do. remove and look give a Win32 code: ERROR_SUCCESS when the item went
+// (or is there), a not-found code when it was not there, else the failure.
+ItemResult RemoveOrLook(const RunContext& ctx, ItemKind kind, const CString& name, const std::function<LONG()>& remove,
+                        const std::function<LONG()>& look);
+// The same for an item named by the system in wide text.
+ItemResult RemoveOrLookW(const RunContext& ctx, ItemKind kind, const std::wstring& name,
+                         const std::function<LONG()>& remove, const std::function<LONG()>& look);
+
+// text with the information file's two language tokens replaced by the
+// codes of the client's installed languages.
+CString ReplaceLanguageTokens(const CString& text, const LanguageTokens& tokens);
 
 // Tells the reporter an item's outcome and adds it to the step's result.
 void RecordItem(const RunContext& ctx, StepResult* pStep, const ItemResult& item);

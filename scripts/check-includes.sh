@@ -22,8 +22,8 @@ declare -A allowed=(
     [reginfo]="reginfo common framework"
     [progress]="progress common framework res"
     [run]="run reginfo common framework"
-    [registry]="registry run reginfo common framework res"
-    [removal]="removal run registry reginfo common framework res"
+    [registry]="registry run reginfo common framework"
+    [removal]="removal run registry reginfo common framework"
     [app]="app removal registry run progress reginfo common framework res"
 )
 

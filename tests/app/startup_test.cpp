@@ -34,8 +34,7 @@ TEST(NoUiSwitch, FoundAnywhereInAnyCaseButOnlyWhole)
 TEST(NoUiSwitch, TheRunStartsWithTheUiOn)
 {
     EXPECT_TRUE(ParseSwitches("").showUI);
-    CWindowReporter reporter(CWindowReporter::showAll, NULL);
-    EXPECT_TRUE(RunContext(reporter).showUI);
+    EXPECT_EQ(CWindowReporter::showAll, WindowsShownFor(ParseSwitches("")));
 }
 
 TEST(RunSwitches, EachIsAWordOfItsOwnAndLogTakesAPathQuotedOrNot)
@@ -161,7 +160,7 @@ TEST(ExitCodes, OutcomeDecidesTheCodeMostSeriousFirst)
             step.items.push_back(MakeItem(itemFile, item, "x"));
         if (c.incomplete)
             step.incomplete.push_back("a list cannot be found");
-        outcome.Add(step);
+        outcome.AddStep(step);
         EXPECT_EQ(c.want, ExitCodeFor(outcome));
     }
     RunOutcome busy;

@@ -64,7 +64,6 @@ protected:
     {
         CWindowReporter reporter(showUI ? CWindowReporter::showAll : CWindowReporter::showErrors, NULL);
         RunContext ctx(reporter);
-        ctx.showUI = showUI;
         ctx.preview = preview;
         ctx.regInfoPath = RegInfoPathBesideProgram();
         ReadRegInfo(ctx);

@@ -6,6 +6,7 @@
 
 #include "app/windowreporter.h"
 #include "barpicture.h"
+#include "common/messages.h"
 #include "capture.h"
 #include "driver/uidriver.h"
 #include "progress/progressdlg.h"
@@ -200,7 +201,7 @@ TEST(ProgressDlgCreate, MissingTemplateIsReportedAndGivesFalse)
     EXPECT_TRUE(driver.Boxes().empty()) << driver.Transcript();
 
     CWindowReporter reporter(CWindowReporter::showAll, NULL, FALSE, 4711);
-    EXPECT_FALSE(reporter.BeginProgress("Removing Test Files...", "Removing:", "From:"));
+    EXPECT_FALSE(reporter.FilesStarted(stepClientFiles));
     driver.Stop();
 
     std::vector<uidriver::Box> boxes = driver.Boxes();
@@ -424,6 +425,8 @@ TEST(ProgressDlgCancel, AsksAndOnlyYesCancelsAndHides)
         ASSERT_TRUE(s.bCreated);
         HWND hDlg = s.dlg.m_hWnd;
         HWND hCancel = GetDlgItem(hDlg, IDCANCEL);
+        // The owner words the question; the dialog asks it and keeps the answer.
+        s.dlg.ConfirmCancelWith([]() -> BOOL { return AppMessageBox("Stop now?", MB_YESNO | MB_ICONQUESTION) == IDYES; });
         uidriver::Driver driver(GetCurrentProcessId());
         driver.Script({c.answer});
         driver.Start();
@@ -440,7 +443,7 @@ TEST(ProgressDlgCancel, AsksAndOnlyYesCancelsAndHides)
 
         std::vector<uidriver::Box> boxes = driver.Boxes();
         ASSERT_EQ(1u, boxes.size());
-        EXPECT_EQ("Are you sure you want to cancel?", boxes[0].text);
+        EXPECT_EQ("Stop now?", boxes[0].text);
         EXPECT_EQ("YesNo", boxes[0].buttons);
         EXPECT_EQ("question", boxes[0].icon);
         EXPECT_EQ(c.bCancelled, s.dlg.m_bCancelled);
@@ -523,7 +526,7 @@ TEST(WindowReporterBar, QuickStepsRepaintTheBarSeldomButABoxFindsItCurrent)
     uidriver::Driver driver(GetCurrentProcessId());
     driver.Start();
     CWindowReporter reporter(CWindowReporter::showAll, NULL);
-    ASSERT_TRUE(reporter.BeginProgress("Removing Test Files...", "Removing:", "From:"));
+    ASSERT_TRUE(reporter.FilesStarted(stepClientFiles));
     HWND hDlg = NULL;
     EnumThreadWindows(GetCurrentThreadId(), FindProgressDialog, reinterpret_cast<LPARAM>(&hDlg));
     ASSERT_TRUE(hDlg);
@@ -534,21 +537,25 @@ TEST(WindowReporterBar, QuickStepsRepaintTheBarSeldomButABoxFindsItCurrent)
 
     // 200 quick items: the percentage changes 100 times.
     const WORD kItems = 200;
+    const CString folder = "c:\\test\\";
+    const CString entry = "f.dll";
+    const LanguageTokens tokens;
+    const FileRef file = {folder, entry, tokens};
     for (WORD i = 0; i < kItems; ++i) {
-        reporter.ShowProgress("Removing Test Files...", "Removing:", "From:", "f.dll", "c:\\test\\");
-        reporter.StepProgress(kItems);
+        reporter.Removing(file);
+        reporter.Advanced(kItems);
         EXPECT_FALSE(reporter.CancelRequested());
     }
     const int paintsWhileQuick = barPaints.Take();
     EXPECT_LT(paintsWhileQuick, 100) << "every change of the percentage was painted";
 
-    reporter.Notice("All test files are gone.", MB_OK | MB_ICONINFORMATION, noticeOutcome);
+    reporter.Notice({msgAllRemoved, noticeOutcome, stepClientFiles, {"c:\\test\\"}});
     driver.Stop();
     ASSERT_EQ(1u, driver.Boxes().size()) << driver.Transcript();
     // No step came after the box: the bar shows the last one only if it was
     // put on the dialog before the box.
     PaintNow(hDlg);
     ExpectBarPicture(CaptureWindow(hBar), 100);
-    reporter.EndProgress();
+    reporter.FilesEnded();
     DrainQueue();
 }

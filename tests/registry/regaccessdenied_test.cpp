@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/cleanupapp.h"
 #include "app/logreporter.h"
 #include "app/windowreporter.h"
 #include "driver/uidriver.h"
@@ -80,31 +81,33 @@ TEST(RunAccessDenied, EachDeniedOpenIsOneBoxOrOneLogLine)
     TempFolder temp;
     const std::string logPath = temp / "run.log";
 
+    // What each command line shows, as the program maps it.
     struct Case {
-        const char* what;
-        CWindowReporter::Shows shows;
-        bool logged;
+        const char* cmdLine;
         size_t boxes;
     };
     const Case cases[] = {
-        {"interactive", CWindowReporter::showAll, false, 1},
-        {"silent", CWindowReporter::showErrors, false, 1},
-        {"interactive with a log", CWindowReporter::showAll, true, 1},
-        {"silent with a log", CWindowReporter::showNothing, true, 0},
+        {"", 1},
+        {"/noui", 1},
+        {"/log=x.log", 1},
+        {"/noui /log=x.log", 0},
+        {"/noui /exitcode", 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.cmdLine);
+        const RunSwitches switches = ParseSwitches(c.cmdLine);
+        const bool logged = !switches.logPath.empty();
         DeleteFileA(logPath.c_str());
         uidriver::Driver driver(GetCurrentProcessId());
         driver.Start();
         CString folder;
         {
-            CWindowReporter windows(c.shows, NULL);
+            CWindowReporter windows(WindowsShownFor(switches), NULL);
             DWORD error = 0;
             std::unique_ptr<CLogReporter> log = CLogReporter::OpenFile(WidenAnsi(logPath.c_str()), &error);
             ASSERT_TRUE(log);
             CTeeReporter tee(windows, *log);
-            CRunReporter& reporter = c.logged ? static_cast<CRunReporter&>(tee) : windows;
+            CRunReporter& reporter = logged ? static_cast<CRunReporter&>(tee) : windows;
             AccessRestriction restricted;
             ASSERT_TRUE(restricted.Active());
             folder = FindClientFolder(reporter);
@@ -120,7 +123,7 @@ TEST(RunAccessDenied, EachDeniedOpenIsOneBoxOrOneLogLine)
             EXPECT_EQ("OK", box.buttons);
         }
         const std::string log = ReadTextFile(logPath);
-        EXPECT_EQ(c.logged, log.find(std::string("error        ") + kDeniedText + " | HKEY_LOCAL_MACHINE\\" +
+        EXPECT_EQ(logged, log.find(std::string("error        ") + kDeniedText + " | HKEY_LOCAL_MACHINE\\" +
                                      kAppPaths) != std::string::npos)
             << log;
     }
@@ -147,7 +150,7 @@ TEST(LeastAccess, AKeyThatMayNotBeResecuredIsStillReadAndDeleted)
     EXPECT_STREQ("kept", (LPCSTR)ReadRegValue(key.c_str(), "Name", HKEY_CURRENT_USER));
     EXPECT_EQ(ERROR_SUCCESS, FindRegKey(key.c_str(), HKEY_CURRENT_USER));
     {
-        const CRegValueKey preview(key.c_str(), HKEY_CURRENT_USER, TRUE);
+        const CRegValueKey preview(key.c_str(), HKEY_CURRENT_USER);
         EXPECT_EQ(ERROR_SUCCESS, preview.Find("Name"));
     }
     EXPECT_EQ(ERROR_SUCCESS, DeleteRegValue(key.c_str(), "Name", HKEY_CURRENT_USER));

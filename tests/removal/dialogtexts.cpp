@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/texts.h"
+#include "common/messages.h"
 #include "common/paths.h"
 #include "res/resource.h"
 
@@ -134,16 +136,23 @@ void DialogTextRecorder::Handed(const DialogTexts& set)
         m_onSet(set, m_dialog);
 }
 
+DialogTexts DialogTextRecorder::FileSet(const CString& title, UINT label1, UINT label2, const FileRef& file)
+{
+    return {static_cast<LPCSTR>(title), static_cast<LPCSTR>(LoadResString(label1)),
+            static_cast<LPCSTR>(ShownFileName(file)), static_cast<LPCSTR>(LoadResString(label2)),
+            static_cast<LPCSTR>(ShownFileFolder(file))};
+}
+
 void DialogTextRecorder::RunStarted(const RunContext& ctx)
 {
     if (m_inner)
         m_inner->RunStarted(ctx);
 }
 
-void DialogTextRecorder::Notice(const CString& text, UINT style, NoticeKind kind)
+void DialogTextRecorder::Notice(const RunNotice& notice)
 {
     if (m_inner)
-        m_inner->Notice(text, style, kind);
+        m_inner->Notice(notice);
 }
 
 void DialogTextRecorder::KeyAccessDenied(const CString& keyPath)
@@ -152,33 +161,41 @@ void DialogTextRecorder::KeyAccessDenied(const CString& keyPath)
         m_inner->KeyAccessDenied(keyPath);
 }
 
-int DialogTextRecorder::AskToContinue(const CString& question)
+BOOL DialogTextRecorder::FilesStarted(StepKind step)
 {
-    return m_inner ? m_inner->AskToContinue(question) : kNotAsked;
-}
-
-BOOL DialogTextRecorder::BeginProgress(const CString& title, const CString& label1, const CString& label2)
-{
-    const BOOL began = m_inner ? m_inner->BeginProgress(title, label1, label2) : TRUE;
-    if (began && m_inner && m_inner->ShowsProgress() && !m_dialog)
-        m_problems += "progress begun without a dialog; ";
-    Handed({static_cast<LPCSTR>(title), static_cast<LPCSTR>(label1), "", static_cast<LPCSTR>(label2), ""});
+    const BOOL began = m_inner ? m_inner->FilesStarted(step) : TRUE;
+    m_title = static_cast<LPCSTR>(StepTitle(step));
+    Handed({m_title, static_cast<LPCSTR>(LoadResString(IDS_LABEL_REMOVING)), "",
+            static_cast<LPCSTR>(LoadResString(IDS_LABEL_FROM)), ""});
     return began;
 }
 
-void DialogTextRecorder::ShowProgress(const CString& title, const CString& label1, const CString& label2,
-                                      const CString& text1, const CString& text2)
+void DialogTextRecorder::LookingFor(const FileRef& file)
 {
     if (m_inner)
-        m_inner->ShowProgress(title, label1, label2, text1, text2);
-    Handed({static_cast<LPCSTR>(title), static_cast<LPCSTR>(label1), static_cast<LPCSTR>(text1),
-            static_cast<LPCSTR>(label2), static_cast<LPCSTR>(text2)});
+        m_inner->LookingFor(file);
+    Handed(FileSet(m_title.c_str(), IDS_LABEL_SEARCHING, IDS_LABEL_FOLDER, file));
 }
 
-void DialogTextRecorder::StepProgress(WORD total)
+void DialogTextRecorder::Removing(const FileRef& file)
 {
     if (m_inner)
-        m_inner->StepProgress(total);
+        m_inner->Removing(file);
+    Handed(FileSet(m_title.c_str(), IDS_LABEL_REMOVING, IDS_LABEL_FROM, file));
+}
+
+void DialogTextRecorder::Advanced(WORD total)
+{
+    if (m_inner)
+        m_inner->Advanced(total);
+}
+
+BOOL DialogTextRecorder::FilesEnded()
+{
+    const BOOL cancelled = m_inner ? m_inner->FilesEnded() : FALSE;
+    if (m_dialog)
+        m_problems += "progress ended with the dialog still there; ";
+    return cancelled;
 }
 
 BOOL DialogTextRecorder::CancelRequested()
@@ -186,17 +203,11 @@ BOOL DialogTextRecorder::CancelRequested()
     return m_inner ? m_inner->CancelRequested() : FALSE;
 }
 
-BOOL DialogTextRecorder::ShowsProgress() const
+int DialogTextRecorder::AskToGoOn(const FileRef& file, const ItemResult& item)
 {
-    return m_inner ? m_inner->ShowsProgress() : FALSE;
-}
-
-BOOL DialogTextRecorder::EndProgress()
-{
-    const BOOL cancelled = m_inner ? m_inner->EndProgress() : FALSE;
-    if (m_dialog)
-        m_problems += "progress ended with the dialog still there; ";
-    return cancelled;
+    // The set is the dialog's while the question is up.
+    Handed(FileSet(LoadResString(IDS_FILE_REMOVE_ERROR), IDS_LABEL_REMOVING, IDS_LABEL_FROM, file));
+    return m_inner ? m_inner->AskToGoOn(file, item) : kNotAsked;
 }
 
 void DialogTextRecorder::Item(const ItemResult& item)

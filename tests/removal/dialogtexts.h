@@ -34,14 +34,14 @@ DialogTexts FailureTexts(const std::string& name, const std::string& folder);
 // path helpers (whose shortening has tests of its own).
 std::string ShownFolder(const std::string& folder);
 
-// Watches a run's progress display: every set of texts the engine gives
-// the dialog, in order, and when the dialog is made, shown and destroyed.
+// Watches a run's progress display: every set of texts the dialog is given,
+// in order, and when the dialog is made, shown and destroyed.
 //
-// The sets are taken where the engine hands them over, on their way to the
-// run's window reporter (which it forwards everything to), because the
-// reporter puts only some of a quick succession of sets on the dialog; a
-// set counts while a progress dialog exists. The dialog's life is seen by
-// a thread hook on its window messages.
+// The sets are taken from the engine's events on their way to the run's
+// window reporter (which it forwards everything to), worded as the reporter
+// words them, because the reporter puts only some of a quick succession of
+// sets on the dialog; a set counts while a progress dialog exists. The
+// dialog's life is seen by a thread hook on its window messages.
 class DialogTextRecorder : public CRunReporter {
 public:
     // Starts watching the calling thread. One recorder at a time.
@@ -71,16 +71,15 @@ public:
     const std::string& Problems() const { return m_problems; }
 
     void RunStarted(const RunContext& ctx) override;
-    void Notice(const CString& text, UINT style, NoticeKind kind) override;
+    void Notice(const RunNotice& notice) override;
     void KeyAccessDenied(const CString& keyPath) override;
-    int AskToContinue(const CString& question) override;
-    BOOL BeginProgress(const CString& title, const CString& label1, const CString& label2) override;
-    void ShowProgress(const CString& title, const CString& label1, const CString& label2, const CString& text1,
-                      const CString& text2) override;
-    void StepProgress(WORD total) override;
+    BOOL FilesStarted(StepKind step) override;
+    void LookingFor(const FileRef& file) override;
+    void Removing(const FileRef& file) override;
+    void Advanced(WORD total) override;
+    BOOL FilesEnded() override;
     BOOL CancelRequested() override;
-    BOOL ShowsProgress() const override;
-    BOOL EndProgress() override;
+    int AskToGoOn(const FileRef& file, const ItemResult& item) override;
     void Item(const ItemResult& item) override;
     void StepEnded(const StepResult& step) override;
     void RunEnded(const RunOutcome& outcome, int outcomeCode, int exitCode) override;
@@ -90,10 +89,13 @@ private:
     static LRESULT CALLBACK HookProc(int nCode, WPARAM wParam, LPARAM lParam);
     void Seen(const CWPRETSTRUCT& msg);
     void Handed(const DialogTexts& set);
+    // A set about one file, under title, with the two labels given.
+    static DialogTexts FileSet(const CString& title, UINT label1, UINT label2, const FileRef& file);
 
     HHOOK m_hook;
     CRunReporter* m_inner = NULL;
     HWND m_dialog = NULL;   // the dialog being watched, once initialised
+    std::string m_title;    // the title of the step's dialog
     std::vector<DialogTexts> m_sets;
     int m_created = 0, m_shown = 0, m_destroyed = 0, m_textWrites = 0;
     std::string m_problems;

@@ -12,11 +12,12 @@
 #include "framework/wnd.h"
 #include "removal/filelist.h"
 #include "support/scratch.h"
+#include "support/recordingreporter.h"
 #include "support/testrun.h"
 
 namespace {
 
-const char kTitle[] = "Removing Test Files...";
+const char kTitle[] = "Removing Local Client Files...";
 const char kCancelQuestion[] = "Are you sure you want to cancel?";
 
 DialogTexts Opening()
@@ -88,7 +89,7 @@ protected:
         texts.Forward(&shown);
         TestRun run(texts, showUI);
         lastStep = StepResult();
-        const int result = RemoveFileList(run, &list, UpperAscii(from).c_str(), kTitle, &lastStep);
+        const int result = RemoveFileList(run, &list, UpperAscii(from).c_str(), stepClientFiles, &lastStep);
         texts.Forward(NULL);
         return result;
     }
@@ -113,7 +114,7 @@ protected:
 TEST_F(FileListTest, NullListDoesNothing)
 {
     TestRun run;
-    EXPECT_EQ(removeNoList, RemoveFileList(run, NULL, UpperAscii(folder).c_str(), kTitle, &lastStep));
+    EXPECT_EQ(removeNoList, RemoveFileList(run, NULL, UpperAscii(folder).c_str(), stepClientFiles, &lastStep));
     EXPECT_EQ(0, texts.Created());
     EXPECT_TRUE(Boxes().empty());
 }
@@ -472,4 +473,69 @@ TEST_F(FileListTest, EntryReachingOutsideTheFolderIsNeverDeleted)
             }
         }
     }
+}
+
+// The engine's events, as a reporter that answers from a script hears them:
+// no window, no timing. A No to the question stops the list; the files after
+// it are not reached, and stay.
+TEST_F(FileListTest, EventsInOrderAndANoStopsTheList)
+{
+    MakeFiles({"held.dll", "later.dll"});
+    RecordingReporter reporter;
+    reporter.AnswerGoOn({IDNO});
+    TestRun run(reporter, TRUE);
+    CStringList list;
+    for (const char* entry : {"gone.dll", "held.dll", "later.dll"})
+        list.AddTail(entry);
+    const std::string lower = LowerAscii(folder);
+    {
+        HeldFile held(folder + "held.dll", 0);
+        EXPECT_EQ(removePartial, RemoveFileList(run, &list, UpperAscii(folder).c_str(), stepClientFiles, &lastStep));
+    }
+    const std::vector<std::string> want = {
+        "files " + std::to_string(stepClientFiles),
+        "looking gone.dll",
+        "item missing " + lower + "gone.dll",
+        "advanced",
+        "looking held.dll",
+        "removing held.dll",
+        "item failed " + lower + "held.dll",
+        "ask failed " + lower + "held.dll",
+        "item not-reached " + lower + "later.dll",
+        "ended",
+    };
+    EXPECT_EQ(want, reporter.Events());
+    EXPECT_TRUE(FileExists(folder + "later.dll"));
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// A preview looks where a removal deletes: the same entries, each told as
+// it would go, and nothing removed.
+TEST_F(FileListTest, PreviewLooksInsteadOfRemoving)
+{
+    MakeFiles({"there.dll"});
+    RecordingReporter reporter;
+    TestRun run(reporter, TRUE);
+    run.Context().preview = TRUE;
+    CStringList list;
+    for (const char* entry : {"there.dll", "gone.dll", "..\\out.dll"})
+        list.AddTail(entry);
+    const std::string lower = LowerAscii(folder);
+    EXPECT_EQ(removePartial, RemoveFileList(run, &list, UpperAscii(folder).c_str(), stepClientFiles, &lastStep));
+    const std::vector<std::string> want = {
+        "files " + std::to_string(stepClientFiles),
+        "looking there.dll",
+        "item would-remove " + lower + "there.dll",
+        "advanced",
+        "looking gone.dll",
+        "item missing " + lower + "gone.dll",
+        "advanced",
+        "looking ..\\out.dll",
+        "item refused " + lower + "..\\out.dll",
+        "ask refused " + lower + "..\\out.dll",
+        "advanced",
+        "ended",
+    };
+    EXPECT_EQ(want, reporter.Events());
+    EXPECT_TRUE(FileExists(folder + "there.dll"));
 }

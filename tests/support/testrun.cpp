@@ -12,8 +12,6 @@ TestRun::TestRun(CRunReporter& reporter, BOOL showUI, const std::string& clientF
     : m_reporter(showUI ? CWindowReporter::showAll : CWindowReporter::showErrors, CWnd::GetDesktopWindow()),
       m_ctx(reporter)
 {
-    m_ctx.showUI = showUI;
-    m_ctx.pParentWnd = CWnd::GetDesktopWindow();
     m_ctx.clientFolder = clientFolder.c_str();
     ResolveRunContext(m_ctx);
 }

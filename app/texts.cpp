@@ -1,0 +1,167 @@
+#include "app/texts.h"
+
+#include "common/files.h"
+#include "common/messages.h"
+#include "common/paths.h"
+#include "res/resource.h"
+
+namespace {
+
+// About how many characters of a name or folder the dialog has room for.
+const int kDisplayChars = 35;
+
+CString Arg(const RunNotice& notice, size_t i)
+{
+    return i < notice.args.size() ? notice.args[i] : CString();
+}
+
+// A step's folder as its messages name it: in capitals, with its backslash
+// (dir) or without (name).
+CString FolderDir(const RunNotice& notice)
+{
+    CString dir = AddBackslash(Arg(notice, 0));
+    return dir.MakeUpper();
+}
+
+CString FolderName(const RunNotice& notice)
+{
+    return StripBackslash(FolderDir(notice));
+}
+
+BOOL IsSystemStep(const RunNotice& notice)
+{
+    return notice.step == stepSystemFiles;
+}
+
+CString Joined(UINT first, const CString& middle, UINT last)
+{
+    return LoadResString(first) + " " + middle + " " + LoadResString(last);
+}
+
+} // namespace
+
+CString NoticeText(const RunNotice& notice)
+{
+    const BOOL system = IsSystemStep(notice);
+    switch (notice.id) {
+    case msgRegInfoNotFound:
+        return LoadResString(IDS_REGINFO_NOT_FOUND) + "\n\n" + Arg(notice, 0);
+    case msgRegInfoUnreadable:
+        return LoadResString(IDS_REGINFO_UNREADABLE) + "\n\n" + Arg(notice, 0) + "\n\n" + Arg(notice, 1);
+    case msgFileNotFound:
+        return LoadResString(IDS_FILE_NOT_FOUND) + "\n\n" + Arg(notice, 0);
+    case msgChangeFolderFailed:
+        return ChangeFolderErrorText(Arg(notice, 0));
+    case msgNotLocal:
+        return system ? Joined(IDS_SYS_NOT_LOCAL_1, FolderName(notice), IDS_SYS_NOT_LOCAL_2) + "\n\n" + FolderDir(notice)
+                      : LoadResString(IDS_LOCAL_NOT_LOCAL) + "\n\n" + FolderName(notice);
+    case msgNoRoot:
+        return LoadResString(IDS_NO_ROOT) + "\n\n" + FolderDir(notice);
+    case msgDriveType:
+        return LoadResString(IDS_DRIVE_TYPE) + "\n\n" + FolderDir(notice);
+    case msgNoList: {
+        CString lead;
+        lead.Format(LoadResString(IDS_NO_LIST), static_cast<LPCSTR>(LoadResString(system ? IDS_LIST_SYSTEM
+                                                                                            : IDS_LIST_CLIENT)));
+        return lead + "\n\n" + Arg(notice, 0) + "\n\n" + Arg(notice, 1);
+    }
+    case msgNoFilesRemoved:
+        return LoadResString(IDS_NO_FILES_REMOVED);
+    case msgAllRemoved:
+        return system ? Joined(IDS_SYS_REMOVED_1, FolderName(notice), IDS_SYS_REMOVED_2)
+                      : LoadResString(IDS_LOCAL_REMOVED);
+    case msgNotAllRemoved:
+        return system ? Joined(IDS_SYS_PARTIAL_1, FolderName(notice), IDS_SYS_PARTIAL_2)
+                      : LoadResString(IDS_LOCAL_PARTIAL);
+    case msgNotFound:
+        return LoadResString(system ? IDS_SYS_NOT_FOUND : IDS_LOCAL_NOT_FOUND) + " \n\n" + FolderName(notice);
+    case msgInvalidList:
+        return LoadResString(IDS_INVALID_LIST);
+    case msgLogNotOpened:
+        return LoadResString(IDS_LOG_NOT_OPENED) + "\n\n" + Arg(notice, 0) + "\n\n" + Arg(notice, 1);
+    case msgAnotherRun:
+        return LoadResString(IDS_ANOTHER_RUN);
+    }
+    return CString();
+}
+
+UINT NoticeStyle(const RunNotice& notice)
+{
+    switch (notice.id) {
+    case msgFileNotFound:
+    case msgChangeFolderFailed:
+    case msgAllRemoved:
+    case msgNotFound:
+        return MB_OK | MB_ICONINFORMATION;
+    default:
+        return MB_OK | MB_ICONEXCLAMATION;
+    }
+}
+
+CString ProgramVersion()
+{
+    HMODULE module = GetModuleHandleA(NULL);
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16));   // RT_VERSION
+    HGLOBAL loaded = found ? LoadResource(module, found) : NULL;
+    const BYTE* data = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : NULL;
+    const DWORD cb = found ? SizeofResource(module, found) : 0;
+    // The fixed part follows its signature, 32-bit aligned, after the
+    // block's header and key.
+    for (DWORD at = 0; data && at + sizeof(VS_FIXEDFILEINFO) <= cb; at += 4) {
+        const VS_FIXEDFILEINFO* info = reinterpret_cast<const VS_FIXEDFILEINFO*>(data + at);
+        if (info->dwSignature != 0xFEEF04BD)
+            continue;
+        CString version;
+        version.Format("%lu.%lu.%lu.%lu", info->dwFileVersionMS >> 16, info->dwFileVersionMS & 0xFFFF,
+                       info->dwFileVersionLS >> 16, info->dwFileVersionLS & 0xFFFF);
+        return version;
+    }
+    return "(unknown)";
+}
+
+CString VersionText()
+{
+    return LoadResString(IDS_APP_TITLE) + " " + ProgramVersion();
+}
+
+CString UsageText()
+{
+    return VersionText() + "\n\n" + LoadResString(IDS_USAGE);
+}
+
+CString BadSwitchText(const CString& word)
+{
+    return LoadResString(IDS_BAD_SWITCH) + "\n\n" + word + "\n\n" + LoadResString(IDS_USAGE);
+}
+
+CString GoOnQuestion(const ItemResult& item)
+{
+    // The failure's lead text ends in a blank, as the client's own did.
+    const CString lead = item.outcome == outcomeRefused ? LoadResString(IDS_ENTRY_REFUSED)
+                                                        : LoadResString(IDS_REMOVE_FAILED) + " ";
+    return lead + "\n\n" + item.name + "\n\n" + LoadResString(IDS_CONTINUE_REMOVING);
+}
+
+CString StepTitle(StepKind step)
+{
+    return LoadResString(step == stepSystemFiles ? IDS_SYS_TITLE : IDS_LOCAL_TITLE);
+}
+
+CString KeyAccessDeniedText()
+{
+    return LoadResString(IDS_KEY_ACCESS_DENIED);
+}
+
+CString ShownFileName(const FileRef& file)
+{
+    CString name = ReplaceLanguageTokens(GetPathFileName(file.entry, TRUE), file.tokens);
+    return ShortenPathForDisplay(name.MakeLower(), kDisplayChars);
+}
+
+CString ShownFileFolder(const FileRef& file)
+{
+    // Only the folder goes to lower case; the entry's own folders are shown
+    // as listed.
+    CString folder = file.folder;
+    return ShortenPathForDisplay(GetPathFolder(folder.MakeLower() + file.entry, TRUE), kDisplayChars);
+}

@@ -1,0 +1,28 @@
+// Every text the run shows or writes of its messages, questions and
+// progress, composed from the string table in one place for each.
+#pragma once
+
+#include "run/reporter.h"
+
+// A message as a box and the log word it.
+CString NoticeText(const RunNotice& notice);
+// The box's style for it: OK with the information or the exclamation icon.
+UINT NoticeStyle(const RunNotice& notice);
+// The program's file version, "1.0.0.0", from its version resource.
+CString ProgramVersion();
+// The program's name and version ("Tarvik Velquor 1.0.0.0"), and the same
+// with the usage after it.
+CString VersionText();
+CString UsageText();
+// What a command line with a word that is no switch is told as.
+CString BadSwitchText(const CString& word);
+// The question put when an entry failed or was refused.
+CString GoOnQuestion(const ItemResult& item);
+// The title of a step's progress dialog.
+CString StepTitle(StepKind step);
+// What a key that may not be opened is told as.
+CString KeyAccessDeniedText();
+// The two shortened texts the progress dialog shows for a file: its name
+// with the tokens replaced, and its folder, in lower case.
+CString ShownFileName(const FileRef& file);
+CString ShownFileFolder(const FileRef& file);
