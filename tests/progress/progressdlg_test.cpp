@@ -501,6 +501,21 @@ TEST(ProgressDlgLifetime, WithoutItsBarTheDialogWorksAndRepaintsNothingElse)
     DestroyWindow(hOther);
 }
 
+namespace {
+
+// An EnumThreadWindows callback: stores the progress dialog among the
+// thread's windows in the HWND that lParam points to. A Win32 callback is
+// stdcall in a 32-bit program, which a lambda never is.
+BOOL CALLBACK FindProgressDialog(HWND hWnd, LPARAM lParam)
+{
+    if (!GetDlgItem(hWnd, IDC_PROGRESS_TITLE))
+        return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hWnd;
+    return FALSE;
+}
+
+} // namespace
+
 // The run's window reporter hands the bar many quick steps: the bar repaints
 // only a few times a second, yet a box finds it showing the last step.
 TEST(WindowReporterBar, QuickStepsRepaintTheBarSeldomButABoxFindsItCurrent)
@@ -510,15 +525,7 @@ TEST(WindowReporterBar, QuickStepsRepaintTheBarSeldomButABoxFindsItCurrent)
     CWindowReporter reporter(CWindowReporter::showAll, NULL);
     ASSERT_TRUE(reporter.BeginProgress("Removing Test Files...", "Removing:", "From:"));
     HWND hDlg = NULL;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND hWnd, LPARAM lParam) {
-            if (!GetDlgItem(hWnd, IDC_PROGRESS_TITLE))
-                return TRUE;
-            *reinterpret_cast<HWND*>(lParam) = hWnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&hDlg));
+    EnumThreadWindows(GetCurrentThreadId(), FindProgressDialog, reinterpret_cast<LPARAM>(&hDlg));
     ASSERT_TRUE(hDlg);
     HWND hBar = FindWindowExA(hDlg, NULL, NULL, "TarvikPercentBar");
     ASSERT_TRUE(hBar);
