@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# The 32-bit lane: the tests whose outcome can differ between the 32-bit
+# program (the one users get, which runs under WoW64 on 64-bit Windows) and
+# the x86_64 build, run with the 32-bit build (scripts/lane/tests.sh says
+# which). scripts/test.sh must have built build/i686 (program and tests).
+#
+#   scripts/lane.sh [ctest arguments]   run the lane; the arguments narrow
+#                                       the lane's own selection (-R Name)
+#   scripts/lane.sh prepare             only make sure the guest image is
+#                                       there (scripts/test.sh starts this
+#                                       early, beside the build)
+#
+# Where the machine runs 32-bit code, the lane runs here. Where it cannot,
+# it runs in a Debian 12 amd64 guest under QEMU's software emulation (TCG),
+# whose stock kernel runs 32-bit code: the guest's image is built from
+# Debian packages once and kept in $CLEANUP_LANE_CACHE (default
+# /var/cache/tarvik-velquor-lane), under a key made of the package list and
+# the scripts that build and start it, so later runs on the same machine
+# reuse it. The guest gets the build through a 9p folder, runs the lane and
+# leaves its results there (build/lane/: ctest's JUnit files, the demo's
+# transcripts, the guest's log). A guest that does not report within
+# $CLEANUP_LANE_TIMEOUT seconds (default 3600) fails the lane.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+out="$build/lane"
+cache=${CLEANUP_LANE_CACHE:-/var/cache/tarvik-velquor-lane}
+. "$root/scripts/machine.sh"
+
+# What the guest is made of. wine32:i386 is the 32-bit loader the lane is
+# for; cmake brings ctest; locales brings the Japanese locale's sources.
+guest_packages=(linux-image-amd64 kmod mount wine wine64 wine32:i386 xvfb xfonts-base xauth cmake locales)
+guest_mirror=${CLEANUP_LANE_MIRROR:-http://deb.debian.org/debian}
+guest_security_mirror=${CLEANUP_LANE_SECURITY_MIRROR:-http://deb.debian.org/debian-security}
+
+say() { echo "lane: $*"; }
+fail() { echo "lane: $*" >&2; exit 1; }
+
+# Builds the guest in $1: a root file system from Debian packages, its
+# kernel and initrd, and an ext4 image of it.
+build_guest() {
+    local dir=$1 tree=$1/rootfs
+    mmdebstrap --quiet --mode=root --variant=apt --architectures=amd64,i386 \
+        --include="$(IFS=,; echo "${guest_packages[*]}")" \
+        --customize-hook='chroot "$1" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8' \
+        bookworm "$tree" \
+        "deb $guest_mirror bookworm main" \
+        "deb $guest_mirror bookworm-updates main" \
+        "deb $guest_security_mirror bookworm-security main"
+    install -m 755 "$root/scripts/lane/init" "$tree/sbin/lane-init"
+    cp "$tree"/boot/vmlinuz-* "$dir/vmlinuz"
+    cp "$tree"/boot/initrd.img-* "$dir/initrd.img"
+    # Room for the build's copy and two Wine prefixes; the file is sparse,
+    # and each boot writes to a throwaway overlay, never to the image.
+    mke2fs -q -t ext4 -L lane -d "$tree" "$dir/rootfs.ext4" 12G
+    rm -rf "$tree"
+}
+
+# The cache key: whatever would make another image.
+guest_key() {
+    { printf '%s\n' "${guest_packages[@]}" "$guest_mirror" "$guest_security_mirror"
+      declare -f build_guest
+      cat "$root/scripts/lane/init"; } | sha256sum | cut -c1-16
+}
+
+# Sets $guest to a folder holding vmlinuz, initrd.img and rootfs.ext4,
+# building them when the cache has none. One build at a time per cache.
+ensure_guest() {
+    guest="$cache/guest-$(guest_key)"
+    [ -f "$guest/ready" ] && return 0
+    for tool in mmdebstrap qemu-system-x86_64 mke2fs; do
+        command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
+    done
+    mkdir -p "$cache"
+    exec 8>"$cache/.lock"
+    flock 8
+    if [ ! -f "$guest/ready" ]; then
+        say "building the guest image from Debian packages in $guest (once per machine; about 7 minutes)"
+        local start=$SECONDS tmp="$guest.tmp.$$"
+        rm -rf "$tmp"
+        mkdir -p "$tmp"
+        if ! nice -n 10 bash -c "$(declare -p root guest_packages guest_mirror guest_security_mirror); $(declare -f build_guest); build_guest '$tmp'" \
+            >"$cache/build.log" 2>&1; then
+            tail -n 30 "$cache/build.log" >&2
+            rm -rf "$tmp"
+            fail "the guest image could not be built (log: $cache/build.log)"
+        fi
+        touch "$tmp/ready"
+        rm -rf "$guest"
+        mv "$tmp" "$guest"
+        # Older images of this cache are of other keys: not used again.
+        find "$cache" -mindepth 1 -maxdepth 1 -name 'guest-*' ! -path "$guest" -exec rm -rf {} +
+        say "guest image built in $((SECONDS - start)) s"
+    fi
+    flock -u 8
+    exec 8>&-
+}
+
+if [ "${1:-}" = prepare ]; then
+    machine_runs_32bit && exit 0
+    ensure_guest
+    exit 0
+fi
+
+[ -f "$build/i686/tests/CTestTestfile.cmake" ] || fail "no 32-bit test build in $build/i686 (run scripts/test.sh)"
+rm -rf "$out"
+mkdir -p "$out"
+
+if machine_runs_32bit; then
+    say "this machine runs 32-bit code: the lane runs here"
+    BUILD_DIR=$build CLEANUP_LANE_OUT=$out "$root/scripts/lane/tests.sh" "$@"
+    exit $?
+fi
+
+ensure_guest
+# The job folder: the guest's only view of the host. The build goes in as a
+# copy, to the same absolute paths (ctest's files name them), without
+# objects and libraries.
+job="$out/job"
+mkdir -p "$job/out"
+tar -C / -cf "$job/tree.tar" --exclude='*.obj' --exclude='*.a' --exclude='build/i686/googletest' \
+    "${root#/}/scripts" "${root#/}/sample" "${root#/}/tests/timelimit.cmake" "${build#/}/i686"
+{
+    echo 'set -uo pipefail'
+    echo 'tar -C / -xf /lane/tree.tar && rm -f /lane/tree.tar || exit 1'
+    printf 'export BUILD_DIR=%q CLEANUP_LANE_OUT=/lane/out\n' "$build"
+    # Emulated, a full run takes 82 to 89 s even on an idle machine.
+    printf 'export CLEANUP_TEST_TIMEOUT=%q\n' "${CLEANUP_TEST_TIMEOUT:-300}"
+    printf '%q ' "$root/scripts/lane/tests.sh" "$@"
+    echo
+} >"$job/job"
+
+timeout=${CLEANUP_LANE_TIMEOUT:-3600}
+say "booting the guest (QEMU TCG, no hardware virtualisation; limit ${timeout} s); its console follows"
+boot_start=$SECONDS
+# -cpu max,-smap: with SMAP, QEMU 7.2's TCG faults the return to user mode
+# that Wine uses to switch contexts. snapshot=on keeps the image as it is.
+set +e
+timeout --kill-after=30 "$timeout" nice -n 10 qemu-system-x86_64 \
+    -accel tcg,thread=multi -cpu max,-smap -smp "$(nproc)" -m 4096 \
+    -nographic -no-reboot -nodefaults -serial stdio \
+    -kernel "$guest/vmlinuz" -initrd "$guest/initrd.img" \
+    -append "root=/dev/vda rw console=ttyS0 quiet loglevel=3 init=/sbin/lane-init" \
+    -drive "file=$guest/rootfs.ext4,format=raw,if=virtio,snapshot=on" \
+    -virtfs "local,path=$job,mount_tag=lane,security_model=none" \
+    </dev/null 2>&1 | sed -u 's/^/guest: /'
+qemu_status=${PIPESTATUS[0]}
+set -e
+say "guest ran $((SECONDS - boot_start)) s"
+cp -r "$job/out/." "$out/" 2>/dev/null || true
+cp "$job/guest.log" "$job/status" "$out/" 2>/dev/null || true
+rm -rf "$job"
+if [ "$qemu_status" = 124 ] || [ "$qemu_status" = 137 ]; then
+    fail "the guest did not report within $timeout s and was stopped (CLEANUP_LANE_TIMEOUT)"
+fi
+status=$(cat "$out/status" 2>/dev/null || true)
+[ -n "$status" ] || fail "the guest ended without reporting a result (QEMU exit status $qemu_status)"
+say "results in $out"
+exit "$status"
