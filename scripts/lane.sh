@@ -25,6 +25,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 out="$build/lane"
 cache=${CLEANUP_LANE_CACHE:-/var/cache/tarvik-velquor-lane}
+timeout=${CLEANUP_LANE_TIMEOUT:-3600}
 . "$root/scripts/machine.sh"
 
 # What the guest is made of. wine32:i386 is the 32-bit loader the lane is
@@ -54,13 +55,69 @@ build_guest() {
     # and each boot writes to a throwaway overlay, never to the image.
     mke2fs -q -t ext4 -L lane -d "$tree" "$dir/rootfs.ext4" 12G
     rm -rf "$tree"
+    # The lane's prefixes, made once by the guest itself and kept in the
+    # image: each is minutes of emulation.
+    local job="$dir/job"
+    mkdir -p "$job"
+    tar -C "$root" -cf "$job/scripts.tar" "${prefix_scripts[@]}"
+    {
+        echo 'set -e'
+        echo "$heartbeat"
+        echo 'mkdir -p /var/lib/lane && tar -C /var/lib/lane -xf /lane/scripts.tar'
+        printf '/var/lib/lane/scripts/lane/prefixes.sh %q\n' "$guest_prefixes"
+    } >"$job/job"
+    boot_guest "$dir" "$job" off
+    rm -rf "$job"
+}
+
+# What makes the prefixes that the image keeps ready.
+prefix_scripts=(scripts/machine.sh scripts/winenv.sh scripts/lane/locale.sh scripts/lane/prefixes.sh)
+# Where the guest keeps them.
+guest_prefixes=/var/lib/lane/prefixes
+
+# The start of a job: a line a minute, so that a slow guest is told from a
+# hung one.
+heartbeat='(while sleep 60; do echo "lane: guest up $(cut -d" " -f1 /proc/uptime) s, load $(cut -d" " -f1-3 /proc/loadavg)"; done) &
+trap "kill $! 2>/dev/null" EXIT'
+
+# boot_guest DIR JOB SNAPSHOT: boots the guest of DIR (kernel, initrd,
+# image) on the job folder JOB, whose script "job" it runs; SNAPSHOT "on"
+# leaves the image as it was, "off" keeps what the job wrote. The console
+# goes to the output, each line marked. Succeeds when the job reported
+# status 0 within $timeout seconds.
+boot_guest() {
+    local dir=$1 job=$2 snapshot=$3 rc status
+    # -cpu max,-smap: with SMAP, QEMU 7.2's TCG faults the return to user
+    # mode that Wine uses to switch contexts, and every Wine process oopses.
+    set +e
+    timeout --kill-after=30 "$timeout" nice -n 10 qemu-system-x86_64 \
+        -accel tcg,thread=multi -cpu max,-smap -smp "$(nproc)" -m 4096 \
+        -nographic -no-reboot -nodefaults -serial stdio \
+        -kernel "$dir/vmlinuz" -initrd "$dir/initrd.img" \
+        -append "root=/dev/vda rw console=ttyS0 quiet loglevel=3 init=/sbin/lane-init" \
+        -drive "file=$dir/rootfs.ext4,format=raw,if=virtio,snapshot=$snapshot" \
+        -virtfs "local,path=$job,mount_tag=lane,security_model=none" \
+        </dev/null 2>&1 | sed -u 's/^/guest: /'
+    rc=${PIPESTATUS[0]}
+    set -e
+    if [ "$rc" = 124 ] || [ "$rc" = 137 ]; then
+        echo "lane: the guest did not report within $timeout s and was stopped (CLEANUP_LANE_TIMEOUT)" >&2
+        return 1
+    fi
+    status=$(cat "$job/status" 2>/dev/null || true)
+    if [ -z "$status" ]; then
+        echo "lane: the guest ended without reporting a result (QEMU exit status $rc)" >&2
+        return 1
+    fi
+    return "$status"
 }
 
 # The cache key: whatever would make another image.
 guest_key() {
     { printf '%s\n' "${guest_packages[@]}" "$guest_mirror" "$guest_security_mirror"
-      declare -f build_guest
-      cat "$root/scripts/lane/init"; } | sha256sum | cut -c1-16
+      declare -f build_guest boot_guest
+      echo "$heartbeat"
+      cat "$root/scripts/lane/init" "${prefix_scripts[@]/#/$root/}"; } | sha256sum | cut -c1-16
 }
 
 # Sets $guest to a folder holding vmlinuz, initrd.img and rootfs.ext4,
@@ -75,11 +132,11 @@ ensure_guest() {
     exec 8>"$cache/.lock"
     flock 8
     if [ ! -f "$guest/ready" ]; then
-        say "building the guest image from Debian packages in $guest (once per machine; about 7 minutes)"
+        say "building the guest image from Debian packages in $guest, with its prefixes (once per machine; 10 to 25 minutes; log: $cache/build.log)"
         local start=$SECONDS tmp="$guest.tmp.$$"
         rm -rf "$tmp"
         mkdir -p "$tmp"
-        if ! nice -n 10 bash -c "$(declare -p root guest_packages guest_mirror guest_security_mirror); $(declare -f build_guest); build_guest '$tmp'" \
+        if ! nice -n 10 bash -c "set -euo pipefail; $(declare -p root guest_packages guest_mirror guest_security_mirror prefix_scripts guest_prefixes timeout heartbeat); $(declare -f build_guest boot_guest); build_guest '$tmp'" \
             >"$cache/build.log" 2>&1; then
             tail -n 30 "$cache/build.log" >&2
             rm -rf "$tmp"
@@ -122,38 +179,22 @@ tar -C / -cf "$job/tree.tar" --exclude='*.obj' --exclude='*.a' --exclude='build/
     "${root#/}/scripts" "${root#/}/sample" "${root#/}/tests/timelimit.cmake" "${build#/}/i686"
 {
     echo 'set -uo pipefail'
+    echo "$heartbeat"
     echo 'tar -C / -xf /lane/tree.tar && rm -f /lane/tree.tar || exit 1'
-    printf 'export BUILD_DIR=%q CLEANUP_LANE_OUT=/lane/out\n' "$build"
+    printf 'export BUILD_DIR=%q CLEANUP_LANE_OUT=/lane/out CLEANUP_LANE_PREFIXES=%q\n' "$build" "$guest_prefixes"
     # Emulated, a full run takes 82 to 89 s even on an idle machine.
     printf 'export CLEANUP_TEST_TIMEOUT=%q\n' "${CLEANUP_TEST_TIMEOUT:-300}"
     printf '%q ' "$root/scripts/lane/tests.sh" "$@"
     echo
 } >"$job/job"
 
-timeout=${CLEANUP_LANE_TIMEOUT:-3600}
 say "booting the guest (QEMU TCG, no hardware virtualisation; limit ${timeout} s); its console follows"
 boot_start=$SECONDS
-# -cpu max,-smap: with SMAP, QEMU 7.2's TCG faults the return to user mode
-# that Wine uses to switch contexts. snapshot=on keeps the image as it is.
-set +e
-timeout --kill-after=30 "$timeout" nice -n 10 qemu-system-x86_64 \
-    -accel tcg,thread=multi -cpu max,-smap -smp "$(nproc)" -m 4096 \
-    -nographic -no-reboot -nodefaults -serial stdio \
-    -kernel "$guest/vmlinuz" -initrd "$guest/initrd.img" \
-    -append "root=/dev/vda rw console=ttyS0 quiet loglevel=3 init=/sbin/lane-init" \
-    -drive "file=$guest/rootfs.ext4,format=raw,if=virtio,snapshot=on" \
-    -virtfs "local,path=$job,mount_tag=lane,security_model=none" \
-    </dev/null 2>&1 | sed -u 's/^/guest: /'
-qemu_status=${PIPESTATUS[0]}
-set -e
+status=0
+boot_guest "$guest" "$job" on || status=$?
 say "guest ran $((SECONDS - boot_start)) s"
 cp -r "$job/out/." "$out/" 2>/dev/null || true
-cp "$job/guest.log" "$job/status" "$out/" 2>/dev/null || true
+cp "$job/guest.log" "$out/" 2>/dev/null || true
 rm -rf "$job"
-if [ "$qemu_status" = 124 ] || [ "$qemu_status" = 137 ]; then
-    fail "the guest did not report within $timeout s and was stopped (CLEANUP_LANE_TIMEOUT)"
-fi
-status=$(cat "$out/status" 2>/dev/null || true)
-[ -n "$status" ] || fail "the guest ended without reporting a result (QEMU exit status $qemu_status)"
 say "results in $out"
 exit "$status"

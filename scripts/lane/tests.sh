@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The lane's selection: what can differ between the 32-bit program and the
 # x86_64 build, run with the 32-bit build (build/i686) on a machine that runs
-# 32-bit code (scripts/lane.sh's guest, or the machine itself). Two prefixes,
-# each used for all it can hold:
+# 32-bit code (scripts/lane.sh's guest, or the machine itself). Two prefixes
+# (scripts/lane/prefixes.sh), each used for all it can hold:
 #
 #   WoW64    a 64-bit prefix, where the 32-bit program runs as on 64-bit
 #            Windows (SYSTEM folder in SysWOW64, machine keys under
@@ -30,6 +30,7 @@ if [ "$CLEANUP_ARCH" != i686 ]; then
 fi
 . "$root/scripts/winenv.sh"
 . "$root/scripts/chosen.sh"
+. "$root/scripts/lane/locale.sh"
 tested="$build/i686"
 mkdir -p "$out"
 export CLEANUP_ARTIFACTS="$out/artifacts" CLEANUP_CRASHES="$out/crashes.txt"
@@ -59,12 +60,21 @@ run_demo() {
     fi
 }
 
+# The prefixes: ready made in $CLEANUP_LANE_PREFIXES (the guest's image),
+# else made now.
+prefixes=${CLEANUP_LANE_PREFIXES:-}
+if [ -z "$prefixes" ]; then
+    prefixes="$build/lane-prefixes"
+    phase "making the prefixes"
+    rm -rf "$prefixes"
+    "$root/scripts/lane/prefixes.sh" "$prefixes" || exit 1
+fi
+
 phase "WoW64 prefix"
 (
-    winenv_start "$build/lane-wow64" private win64 || exit 1
+    winenv_resume "$prefixes/wow64" || exit 1
     winenv_map_drive "$build"
     cd "$tested" || exit 1
-    phase "WoW64 prefix made"
     result=0
     chosen=$(chosen_tests_matching "$LANE_WOW64_TESTS" "$@")
     if [ -n "$chosen" ]; then
@@ -76,19 +86,10 @@ phase "WoW64 prefix"
 
 phase "32-bit prefix, code page 932"
 (
-    if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\{0,1\}8'; then
-        # Not in the system's locales: made beside the build.
-        if [ ! -d "$build/locale/ja_JP.UTF-8" ]; then
-            mkdir -p "$build/locale"
-            localedef -i ja_JP -f UTF-8 "$build/locale/ja_JP.UTF-8" || [ -d "$build/locale/ja_JP.UTF-8" ] || exit 1
-        fi
-        export LOCPATH="$build/locale"
-    fi
-    export LC_ALL=ja_JP.UTF-8
-    winenv_start "$build/lane-win32" private win32 || exit 1
+    lane_japanese_locale "$prefixes" || exit 1
+    winenv_resume "$prefixes/win32" || exit 1
     winenv_map_drive "$build"
     cd "$tested" || exit 1
-    phase "32-bit prefix made"
     result=0
     chosen=$(chosen_tests_matching "$LANE_DOUBLEBYTE_TESTS" "$@")
     if [ -n "$chosen" ]; then
