@@ -115,8 +115,13 @@ if [ $lane = yes ] && [ $# -gt 0 ] && [ -z "$(chosen_tests_matching "$LANE_TESTS
     lane=no lane_status="none of its tests chosen"
 fi
 if [ $lane = yes ]; then
-    if [ -n "$prepare_pid" ] && ! wait "$prepare_pid"; then
-        cat "$build/lane-prepare.log" >&2
+    prepared=0
+    if [ -n "$prepare_pid" ]; then
+        echo "Waiting for the lane's guest image ($build/lane-prepare.log)."
+        wait "$prepare_pid" || prepared=$?
+        cat "$build/lane-prepare.log"
+    fi
+    if [ $prepared -ne 0 ]; then
         lane_status=failed
         status=1
     else
