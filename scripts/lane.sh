@@ -19,13 +19,14 @@
 # reuse it. The guest gets the build through a 9p folder, runs the lane and
 # leaves its results there (build/lane/: ctest's JUnit files, the demo's
 # transcripts, the guest's log). A guest that does not report within
-# $CLEANUP_LANE_TIMEOUT seconds (default 3600) fails the lane.
+# $CLEANUP_LANE_TIMEOUT seconds (default 4200) fails the lane. Each test
+# there has $CLEANUP_TEST_TIMEOUT seconds (default 600).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 out="$build/lane"
 cache=${CLEANUP_LANE_CACHE:-/var/cache/tarvik-velquor-lane}
-timeout=${CLEANUP_LANE_TIMEOUT:-3600}
+timeout=${CLEANUP_LANE_TIMEOUT:-4200}
 . "$root/scripts/machine.sh"
 
 # What the guest is made of. wine32:i386 is the 32-bit loader the lane is
@@ -177,13 +178,31 @@ job="$out/job"
 mkdir -p "$job/out"
 tar -C / -cf "$job/tree.tar" --exclude='*.obj' --exclude='*.a' --exclude='build/i686/googletest' \
     "${root#/}/scripts" "${root#/}/sample" "${root#/}/tests/timelimit.cmake" "${build#/}/i686"
+# Each test program that ctest reads is listed by running it, a Wine process
+# that costs half a minute emulated: the guest's ctest reads only those
+# holding the lane's tests, as the lists of tests already made here name
+# them (the same sources make the same tests for both targets).
+. "$root/scripts/chosen.sh"
+programs=$(for list in "$build"/x86_64/tests/*_tests\[1\]_tests.cmake "$build"/i686/tests/*_tests\[1\]_tests.cmake; do
+               [ -f "$list" ] || continue
+               if sed -n 's/^add_test(\[=\[\([^]]*\)\]=\].*/\1/p' "$list" | grep -q -e "$LANE_TESTS"; then
+                   basename "$list" | sed 's/\[1\]_tests\.cmake$//'
+               fi
+           done | sort -u | paste -sd'|')
 {
     echo 'set -uo pipefail'
     echo "$heartbeat"
     echo 'tar -C / -xf /lane/tree.tar && rm -f /lane/tree.tar || exit 1'
+    if [ -n "$programs" ]; then
+        say "the guest's ctest reads ${programs//|/, }"
+        printf 'sed -i -E %q %q\n' "/_tests\[1\]_include\.cmake/{/\/($programs)\[1\]_include\.cmake/!d}" \
+            "$build/i686/tests/CTestTestfile.cmake"
+    fi
     printf 'export BUILD_DIR=%q CLEANUP_LANE_OUT=/lane/out CLEANUP_LANE_PREFIXES=%q\n' "$build" "$guest_prefixes"
-    # Emulated, a full run takes 82 to 89 s even on an idle machine.
-    printf 'export CLEANUP_TEST_TIMEOUT=%q\n' "${CLEANUP_TEST_TIMEOUT:-300}"
+    # Emulated, a test takes ten to fifteen times as long as on the machine
+    # itself: the system-key run 221 s (15 s), a full run over 300 s (28 s)
+    # while the machine was busy with other work.
+    printf 'export CLEANUP_TEST_TIMEOUT=%q\n' "${CLEANUP_TEST_TIMEOUT:-600}"
     printf '%q ' "$root/scripts/lane/tests.sh" "$@"
     echo
 } >"$job/job"
