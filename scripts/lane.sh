@@ -137,7 +137,10 @@ ensure_guest() {
         local start=$SECONDS tmp="$guest.tmp.$$"
         rm -rf "$tmp"
         mkdir -p "$tmp"
-        if ! nice -n 10 bash -c "set -euo pipefail; $(declare -p root guest_packages guest_mirror guest_security_mirror prefix_scripts guest_prefixes timeout heartbeat); $(declare -f build_guest boot_guest); build_guest '$tmp'" \
+        # Not niced as a whole: the guest's boot is niced itself, and twice
+        # would leave it nothing on a busy machine. The rest waits mostly on
+        # downloads and the disk.
+        if ! bash -c "set -euo pipefail; $(declare -p root guest_packages guest_mirror guest_security_mirror prefix_scripts guest_prefixes timeout heartbeat); $(declare -f build_guest boot_guest); build_guest '$tmp'" \
             >"$cache/build.log" 2>&1; then
             tail -n 30 "$cache/build.log" >&2
             rm -rf "$tmp"
