@@ -188,7 +188,7 @@ tar -C / -cf "$job/tree.tar" --exclude='*.obj' --exclude='*.a' --exclude='build/
 . "$root/scripts/chosen.sh"
 programs=$(for list in "$build"/x86_64/tests/*_tests\[1\]_tests.cmake "$build"/i686/tests/*_tests\[1\]_tests.cmake; do
                [ -f "$list" ] || continue
-               if sed -n 's/^add_test(\[=\[\([^]]*\)\]=\].*/\1/p' "$list" | grep -q -e "$LANE_TESTS"; then
+               if sed -n 's/^add_test(\[=\[\([^]]*\)\]=\].*/\1/p' "$list" | grep -e "$LANE_TESTS" >/dev/null; then
                    basename "$list" | sed 's/\[1\]_tests\.cmake$//'
                fi
            done | sort -u | paste -sd'|')

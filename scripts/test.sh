@@ -104,7 +104,7 @@ fi
 tests_start=$SECONDS
 ctest --output-on-failure "$@" || status=$?
 echo "The $CLEANUP_ARCH tests took $((SECONDS - tests_start)) s."
-crashes="Test programs that crashed or ended without a complete report: $(grep -c '' "$CLEANUP_CRASHES")"
+crashes="Test programs that crashed or ended without a complete report: $(grep -c '' "$CLEANUP_CRASHES" || true)"
 winenv_stop
 trap - EXIT
 
