@@ -1,37 +1,51 @@
 #!/usr/bin/env bash
-# Builds the program and its tests and runs every test under Wine, in a
-# throwaway prefix with an isolated HOME and a private Xvfb display.
-# Arguments go to ctest (scripts/test.sh -R Path). Captures the tests keep
-# (the progress dialog) land in build/artifacts.
+# Builds the program and its tests for both targets and runs every test
+# under Wine, in a throwaway prefix with an isolated HOME and a private Xvfb
+# display, then the 32-bit lane (scripts/lane.sh). Arguments go to ctest
+# (scripts/test.sh -R Path) and to the lane. Captures the tests keep (the
+# progress dialog) land in build/artifacts.
 #
 # Where the machine runs 32-bit code, the tests are the 32-bit build's, in a
-# 32-bit prefix, and the complete removal runs once more in a 64-bit prefix,
-# where the 32-bit program runs as on 64-bit Windows. Where it cannot, they
-# are an x86_64 build's of the same sources, in a 64-bit prefix; the 32-bit
-# program is still built.
+# 32-bit prefix. Where it cannot, they are an x86_64 build's of the same
+# sources, in a 64-bit prefix. Either way the program and every test program
+# are built for both targets, so a fault that only one compiler sees stops
+# the run at once; and the lane then runs the tests whose outcome can differ
+# with the 32-bit build, here or in an emulated guest (scripts/lane.sh).
+# CLEANUP_NO_LANE=1 leaves the lane out, for a quick local run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
+export BUILD_DIR=$build
 . "$root/scripts/machine.sh"
 "$root/scripts/setup.sh"
 machine_choose_mode
+
+lane=yes
+[ "${CLEANUP_NO_LANE:-}" = 1 ] && lane=no
+mkdir -p "$build"
+# The lane's guest image is built (once per machine) beside the build: it
+# waits mostly on downloads and the disk.
+prepare_pid=
+if [ $lane = yes ] && ! machine_runs_32bit; then
+    "$root/scripts/lane.sh" prepare >"$build/lane-prepare.log" 2>&1 &
+    prepare_pid=$!
+fi
 
 # configure_build ARCH: the build folder of that architecture, configured.
 configure_build() {
     cmake -S "$root" -B "$build/$1" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$1-w64-mingw32.cmake" >/dev/null
 }
-tested="$build/$CLEANUP_ARCH"
-configure_build "$CLEANUP_ARCH"
 # BUILD_TARGETS narrows the build while working on one module.
 targets=()
 for t in ${BUILD_TARGETS:-}; do targets+=(--target "$t"); done
-cmake --build "$tested" -j"$(nproc)" "${targets[@]}"
-if [ "$CLEANUP_ARCH" != i686 ]; then
-    configure_build i686
-    cmake --build "$build/i686" -j"$(nproc)" --target cleanup
-fi
+build_start=$SECONDS
+for arch in x86_64 i686; do
+    configure_build $arch
+    cmake --build "$build/$arch" -j"$(nproc)" "${targets[@]}"
+done
+echo "Both builds (i686 and x86_64, program and tests) took $((SECONDS - build_start)) s."
+tested="$build/$CLEANUP_ARCH"
 machine_describe_mode
-[ "$CLEANUP_ARCH" = i686 ] || echo "The 32-bit program was built ($build/i686/cleanup.exe) but cannot be run on this machine."
 
 export CLEANUP_ARTIFACTS="$build/artifacts"
 mkdir -p "$CLEANUP_ARTIFACTS"
@@ -46,14 +60,7 @@ winenv_map_drive "$build"
 cd "$tested"
 status=0
 
-# The chosen tests whose names match $1, as one ctest regular expression
-# ("" when there are none).
-chosen_tests_matching() {
-    local names
-    names=$(ctest -N "${@:2}" | sed -n "s/^ *Test *#[0-9]*: \(.*$1.*\)\$/\1/p" | paste -sd'|')
-    [ -n "$names" ] && echo "^($names)\$"
-    return 0
-}
+. "$root/scripts/chosen.sh"
 
 # Phase 1: double-byte text. Wine takes its ANSI code page from the locale a
 # prefix is made in, so these tests run again in a prefix of their own made
@@ -93,22 +100,37 @@ if [ -n "$system_drive" ]; then
     winenv_restart_server
 fi
 
-# Phase 3, where the 32-bit program runs: the complete removal in a 64-bit
-# prefix, where it runs as on 64-bit Windows, its SYSTEM folder being
-# SysWOW64 on disk and its machine keys under Wow6432Node.
-wow64=$(chosen_tests_matching FullRun "$@")
-if [ "$CLEANUP_ARCH" = i686 ] && [ -n "$wow64" ]; then
-    echo "The 32-bit program in a 64-bit prefix:"
-    (
-        winenv_start "$build/wine-wow64" private win64 || exit 1
-        winenv_map_drive "$build"
-        CLEANUP_EXPECT_WOW64=1 ctest --output-on-failure -R "$wow64"
-    ) || status=$?
-fi
-
-# Last, every chosen test, so ctest's closing summary covers them all.
+# Every chosen test, so ctest's closing summary covers them all.
+tests_start=$SECONDS
 ctest --output-on-failure "$@" || status=$?
+echo "The $CLEANUP_ARCH tests took $((SECONDS - tests_start)) s."
+crashes="Test programs that crashed or ended without a complete report: $(grep -c '' "$CLEANUP_CRASHES" || true)"
+winenv_stop
+trap - EXIT
 
-echo "Test programs that crashed or ended without a complete report: $(grep -c '' "$CLEANUP_CRASHES")"
+# Last, the 32-bit lane, whose own summary ends the output.
+lane_status="left out (CLEANUP_NO_LANE=1)"
+# Arguments that choose none of the lane's tests leave it out too.
+if [ $lane = yes ] && [ $# -gt 0 ] && [ -z "$(chosen_tests_matching "$LANE_TESTS" "$@")" ]; then
+    lane=no lane_status="none of its tests chosen"
+fi
+if [ $lane = yes ]; then
+    prepared=0
+    if [ -n "$prepare_pid" ]; then
+        echo "Waiting for the lane's guest image ($build/lane-prepare.log)."
+        wait "$prepare_pid" || prepared=$?
+        cat "$build/lane-prepare.log"
+    fi
+    if [ $prepared -ne 0 ]; then
+        lane_status=failed
+        status=1
+    else
+        lane_start=$SECONDS
+        if "$root/scripts/lane.sh" "$@"; then lane_status=passed; else lane_status=failed; status=1; fi
+        echo "The lane took $((SECONDS - lane_start)) s."
+    fi
+fi
+echo "$crashes"
 sed 's/^/  /' "$CLEANUP_CRASHES"
+echo "The 32-bit lane: $lane_status"
 exit $status

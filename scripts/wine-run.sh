@@ -33,12 +33,35 @@ trap 'rm -f "$out" "$out.end"' EXIT
 # unhandled exception's code (0xC00000FD, a stack overflow, gives 253) reads
 # as "128 + signal". The parent's wait status tells them apart: it leaves the
 # signal's number (0 for none) and the exit code in $out.end.
-perl -e 'my $end = shift; system { $ARGV[0] } @ARGV; my $s = $?;
+perl -e 'my $end = shift; my $pid = fork // die "fork: $!\n";
+         if (!$pid) { exec { $ARGV[0] } @ARGV; exit 127; }
+         $SIG{TERM} = sub { kill "KILL", $pid; exit 143; };
+         waitpid $pid, 0; my $s = $?;
          open my $f, ">", $end or die "$end: $!\n";
-         print $f ($s == -1 ? "0 127" : ($s & 127) ? ($s & 127) . " 0" : "0 " . ($s >> 8)), "\n";' \
-    "$out.end" "$WINE_LOADER" "$@" >"$out" 2>&1 </dev/null
+         print $f (($s & 127) ? ($s & 127) . " 0" : "0 " . ($s >> 8)), "\n";' \
+    "$out.end" "$WINE_LOADER" "$@" >"$out" 2>&1 </dev/null &
+runner=$!
+# The output is passed on as it comes, so a program stopped at ctest's time
+# limit still shows how far it got: slow and hung look different.
+tail -n +1 -s 0.2 -f --pid="$runner" "$out" &
+streamer=$!
+started=$SECONDS
+stopped() {
+    trap - TERM INT HUP
+    sleep 0.3
+    kill "$streamer" 2>/dev/null
+    echo "wine-run.sh: stopped by SIG$1 after $((SECONDS - started)) s (ctest's time limit, CLEANUP_TEST_TIMEOUT?) with the program still running: ${*:3}" >&2
+    # The runner takes the program along.
+    kill -TERM "$runner" 2>/dev/null
+    exit $((128 + $2))
+}
+trap 'stopped TERM 15 "$@"' TERM
+trap 'stopped INT 2 "$@"' INT
+trap 'stopped HUP 1 "$@"' HUP
+wait "$runner"
+wait "$streamer"
+trap - TERM INT HUP
 read -r signal rc <"$out.end" 2>/dev/null || { signal=0 rc=127; }
-cat "$out"
 
 # Whether the output holds GoogleTest's closing report with no test failed.
 report_complete() {

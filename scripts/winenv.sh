@@ -3,6 +3,10 @@
 # display unless asked to use the caller's, and tears both down on exit.
 #
 #   winenv_start DIR [private|own] [win32|win64]
+#   winenv_resume DIR                 a prefix made by winenv_start in DIR
+#                                     earlier, as it was left, on a private
+#                                     display (scripts/lane.sh's guest keeps
+#                                     its prefixes made in its image)
 #
 # scripts/machine.sh's machine_choose_mode must have run: every Wine program
 # is started through $WINE_LOADER and the server is $WINESERVER. The prefix
@@ -31,18 +35,22 @@ winenv_reg_add() {
     fi
 }
 
-winenv_start() {
-    local dir=$1 display_mode=${2:-private} arch=${3:-$WINE_PREFIX_ARCH}
+# The environment of a prefix in DIR of architecture $2.
+winenv_environment() {
+    local dir=$1 arch=$2
     if [ -z "${WINE_LOADER:-}" ] || [ -z "${WINESERVER:-}" ]; then
         echo "winenv: no Wine loader chosen (machine_choose_mode)" >&2
         return 1
     fi
-    rm -rf "$dir"
-    mkdir -p "$dir/home"
     export HOME="$dir/home"
     export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
     export WINEPREFIX="$dir/prefix" WINEARCH=$arch WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+}
+
+# Starts the private display unless asked to use the caller's.
+winenv_display() {
+    local dir=$1 display_mode=$2
     WINENV_XVFB_PID=
     if [ "$display_mode" != own ] || [ -z "${DISPLAY:-}" ]; then
         local fdfile="$dir/display"
@@ -51,7 +59,7 @@ winenv_start() {
         local i
         # Xvfb writes its display number once it takes connections; one that
         # ended (not installed, no socket) is not waited for.
-        for i in $(seq 100); do
+        for i in $(seq 600); do
             [ -s "$fdfile" ] && break
             kill -0 "$WINENV_XVFB_PID" 2>/dev/null || break
             sleep 0.1
@@ -62,6 +70,14 @@ winenv_start() {
         fi
         export DISPLAY=":$(cat "$fdfile")"
     fi
+}
+
+winenv_start() {
+    local dir=$1 display_mode=${2:-private} arch=${3:-$WINE_PREFIX_ARCH}
+    winenv_environment "$dir" "$arch" || return 1
+    rm -rf "$dir"
+    mkdir -p "$dir/home"
+    winenv_display "$dir" "$display_mode" || return 1
     trap winenv_stop EXIT
     winenv_wine wineboot -i >/dev/null 2>&1 </dev/null
     winenv_server -w
@@ -87,6 +103,19 @@ winenv_start() {
     # Keep one server for the whole run: each program then starts faster.
     winenv_server -p
     # Start Wine's background services now, detached from any caller's output.
+    winenv_wine cmd /c exit >/dev/null 2>&1 </dev/null
+}
+
+winenv_resume() {
+    local dir=$1
+    if [ ! -f "$dir/prefix/.cleanup-test-prefix" ]; then
+        echo "winenv: no test prefix in $dir to resume" >&2
+        return 1
+    fi
+    winenv_environment "$dir" "$(sed -n 's/^#arch=//p' "$dir/prefix/system.reg")" || return 1
+    winenv_display "$dir" private || return 1
+    trap winenv_stop EXIT
+    winenv_server -p
     winenv_wine cmd /c exit >/dev/null 2>&1 </dev/null
 }
 

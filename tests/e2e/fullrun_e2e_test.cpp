@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "support/program.h"
@@ -79,18 +80,180 @@ private:
     std::string m_subKey;
 };
 
+// On 64-bit Windows a 32-bit program sees its own registry view and its own
+// SYSTEM folder (SysWOW64); the 64-bit view's keys and the real System32 are
+// another program's. This puts a twin there of each client key, value and
+// SYSTEM-folder file that a run removes (unless the two views share it), so
+// that a run which reached into the 64-bit view would delete them.
+class SixtyFourBitTwins {
+public:
+    SixtyFourBitTwins()
+    {
+        for (const SampleItem& item : SampleItems()) {
+            if (!item.removedByRun)
+                continue;
+            if (item.kind == SampleItem::kFile && IsInSystemFolder(item.path))
+                AddFile(item.path);
+            else if ((item.kind == SampleItem::kKey || item.kind == SampleItem::kValue) &&
+                     item.root == HKEY_LOCAL_MACHINE)
+                AddRegistryItem(item);
+        }
+    }
+    ~SixtyFourBitTwins()
+    {
+        for (const std::string& path : m_files) {
+            Unredirected unredirected;
+            DeleteFileA(path.c_str());
+        }
+        for (const SampleItem& value : m_values)
+            DeleteValue64(value.path, value.value);
+        // The keys made, deepest first: a tree removes what lies below it.
+        for (auto made = m_madeKeys.rbegin(); made != m_madeKeys.rend(); ++made)
+            DeleteTree64(*made);
+    }
+    SixtyFourBitTwins(const SixtyFourBitTwins&) = delete;
+    SixtyFourBitTwins& operator=(const SixtyFourBitTwins&) = delete;
+
+    // There must be twins of every kind, or the check below proves nothing.
+    void ExpectSomeOfEachKind() const
+    {
+        EXPECT_FALSE(m_files.empty()) << "no SYSTEM-folder file has a twin in System32";
+        EXPECT_FALSE(m_keys.empty()) << "no machine key has a twin in the 64-bit view";
+        EXPECT_FALSE(m_values.empty()) << "no machine value has a twin in the 64-bit view";
+    }
+
+    void ExpectAllPresent() const
+    {
+        for (const std::string& path : m_files) {
+            Unredirected unredirected;
+            EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str())) << "System32 twin gone: " << path;
+        }
+        for (const std::string& key : m_keys)
+            EXPECT_TRUE(Open64(key)) << "64-bit view twin gone: HKLM\\" << key;
+        for (const SampleItem& value : m_values) {
+            EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(Open64(value.path).get(), value.value.c_str(), NULL, NULL,
+                                                      NULL, NULL))
+                << "64-bit view twin gone: HKLM\\" << value.path << " : " << value.value;
+        }
+    }
+
+private:
+    struct KeyCloser {
+        void operator()(HKEY key) const { RegCloseKey(key); }
+    };
+    typedef std::unique_ptr<std::remove_pointer<HKEY>::type, KeyCloser> Key;
+
+    // The files as they lie on disk, System32 being the real one.
+    class Unredirected {
+    public:
+        Unredirected() : m_off(Wow64DisableWow64FsRedirection(&m_old)) {}
+        ~Unredirected()
+        {
+            if (m_off)
+                Wow64RevertWow64FsRedirection(m_old);
+        }
+
+    private:
+        void* m_old = NULL;
+        BOOL m_off;
+    };
+
+    static Key Open64(const std::string& subKey, REGSAM access = KEY_READ)
+    {
+        HKEY key = NULL;
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, access | KEY_WOW64_64KEY, &key);
+        return Key(key);
+    }
+    static void DeleteTree64(const std::string& subKey)
+    {
+        std::vector<std::string> children;
+        {
+            const Key key = Open64(subKey);
+            char name[256];
+            for (DWORD size = sizeof name; key && RegEnumKeyExA(key.get(), static_cast<DWORD>(children.size()), name,
+                                                                 &size, NULL, NULL, NULL, NULL) == ERROR_SUCCESS;
+                 size = sizeof name)
+                children.push_back(name);
+        }
+        for (const std::string& child : children)
+            DeleteTree64(subKey + "\\" + child);
+        RegDeleteKeyExA(HKEY_LOCAL_MACHINE, subKey.c_str(), KEY_WOW64_64KEY, 0);
+    }
+    static bool IsInSystemFolder(const std::string& path)
+    {
+        const std::string system = LowerAscii(SystemFolderPath()) + "\\";
+        return LowerAscii(path).compare(0, system.size(), system) == 0;
+    }
+    static void DeleteValue64(const std::string& subKey, const std::string& name)
+    {
+        RegDeleteValueA(Open64(subKey, KEY_SET_VALUE).get(), name.c_str());
+    }
+
+    void AddFile(const std::string& path)
+    {
+        Unredirected unredirected;
+        if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+            return;   // the same file in both views
+        const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file) << path;
+        DWORD written = 0;
+        WriteFile(file, "64-bit", 6, &written, NULL);
+        CloseHandle(file);
+        m_files.push_back(path);
+    }
+
+    void AddRegistryItem(const SampleItem& item)
+    {
+        if (item.kind == SampleItem::kKey ? bool(Open64(item.path))
+                                          : RegQueryValueExA(Open64(item.path).get(), item.value.c_str(), NULL,
+                                                             NULL, NULL, NULL) == ERROR_SUCCESS)
+            return;   // a key both views share
+        // Each missing key on the way is made, and noted for the removal.
+        for (size_t at = 0; at != std::string::npos;) {
+            at = item.path.find('\\', at + 1);
+            const std::string key = item.path.substr(0, at);
+            if (Open64(key))
+                continue;
+            HKEY made = NULL;
+            ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, NULL, 0,
+                                                     KEY_ALL_ACCESS | KEY_WOW64_64KEY, NULL, &made, NULL))
+                << key;
+            RegCloseKey(made);
+            m_madeKeys.push_back(key);
+        }
+        if (item.kind == SampleItem::kKey) {
+            m_keys.push_back(item.path);
+        } else {
+            const char data[] = "64-bit";
+            ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(Open64(item.path, KEY_SET_VALUE).get(), item.value.c_str(), 0,
+                                                    REG_SZ, reinterpret_cast<const BYTE*>(data), sizeof data));
+            m_values.push_back(item);
+        }
+    }
+
+    std::vector<std::string> m_files;
+    std::vector<std::string> m_keys;
+    std::vector<SampleItem> m_values;
+    std::vector<std::string> m_madeKeys;
+};
+
 class FullRunTest : public testing::Test {
 protected:
     void SetUp() override
     {
         // Where the script runs these as a 32-bit program on 64-bit Windows,
         // they must really be running so.
-        if (std::getenv("CLEANUP_EXPECT_WOW64")) {
+        const bool wow64 = std::getenv("CLEANUP_EXPECT_WOW64") != NULL;
+        if (wow64) {
             ASSERT_TRUE(RunsUnderWow64());
             ASSERT_NE(LowerAscii(SystemFolderPath()), LowerAscii(DiskPath(SystemFolderPath())));
         }
         m_pristine = std::make_unique<Snapshot>(PrefixScope());
         InstallSampleClient();
+        if (wow64) {
+            m_twins = std::make_unique<SixtyFourBitTwins>();
+            m_twins->ExpectSomeOfEachKind();
+        }
         const std::string sample = WindowsPathFromEnv("CLEANUP_SAMPLE_PRG");
         ASSERT_FALSE(sample.empty()) << "set CLEANUP_SAMPLE_PRG";
         ASSERT_TRUE(CopyFileA(sample.c_str(), (m_folder + "\\dizore.prg").c_str(), FALSE)) << sample;
@@ -100,6 +263,11 @@ protected:
 
     void TearDown() override
     {
+        // Whatever the test ran, the 64-bit view kept all it had.
+        if (m_twins) {
+            m_twins->ExpectAllPresent();
+            m_twins.reset();
+        }
         UninstallSampleClient();
         // The installation and this test leave nothing behind.
         const SnapshotDiff left = CompareSnapshots(*m_pristine, Snapshot(PrefixScope()));
@@ -126,6 +294,7 @@ protected:
     const std::string m_folder = m_temp / "ZU Removal";
     ProgramRun m_program{m_folder};
     std::unique_ptr<Snapshot> m_pristine;
+    std::unique_ptr<SixtyFourBitTwins> m_twins;
 };
 
 } // namespace

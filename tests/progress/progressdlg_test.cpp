@@ -506,9 +506,9 @@ TEST(ProgressDlgLifetime, WithoutItsBarTheDialogWorksAndRepaintsNothingElse)
 
 namespace {
 
-// EnumThreadWindows callback: the thread's progress dialog into *(HWND*)lParam.
-// A CALLBACK function of its own: a lambda has the compiler's calling
-// convention, which the 32-bit system does not call.
+// An EnumThreadWindows callback: stores the progress dialog among the
+// thread's windows in the HWND that lParam points to. A Win32 callback is
+// stdcall in a 32-bit program, which a lambda never is.
 BOOL CALLBACK FindProgressDialog(HWND hWnd, LPARAM lParam)
 {
     if (!GetDlgItem(hWnd, IDC_PROGRESS_TITLE))
