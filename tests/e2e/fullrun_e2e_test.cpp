@@ -89,7 +89,9 @@ protected:
             ASSERT_TRUE(RunsUnderWow64());
             ASSERT_NE(LowerAscii(SystemFolderPath()), LowerAscii(DiskPath(SystemFolderPath())));
         }
-        m_pristine = std::make_unique<Snapshot>(PrefixScope());
+        // The prefix as the first test of this program found it, before any
+        // client was installed.
+        PristinePrefix();
         InstallSampleClient();
         const std::string sample = WindowsPathFromEnv("CLEANUP_SAMPLE_PRG");
         ASSERT_FALSE(sample.empty()) << "set CLEANUP_SAMPLE_PRG";
@@ -102,7 +104,7 @@ protected:
     {
         UninstallSampleClient();
         // The installation and this test leave nothing behind.
-        const SnapshotDiff left = CompareSnapshots(*m_pristine, Snapshot(PrefixScope()));
+        const SnapshotDiff left = CompareSnapshots(PristinePrefix(), PrefixNow());
         EXPECT_TRUE(left.Empty()) << left.Text();
     }
 
@@ -125,16 +127,15 @@ protected:
     TempFolder m_temp;
     const std::string m_folder = m_temp / "ZU Removal";
     ProgramRun m_program{m_folder};
-    std::unique_ptr<Snapshot> m_pristine;
 };
 
 } // namespace
 
 TEST_F(FullRunTest, InteractiveRunRemovesTheClientAndReportsEachFileStep)
 {
-    const Snapshot before(PrefixScope());
+    const Snapshot before = PrefixNow();
     EXPECT_EQ(0, m_program.Run("", {"ok", "yes", "ok"}));
-    const Snapshot after(PrefixScope());
+    const Snapshot after = PrefixNow();
     ExpectOnlyTheClientGone(before, after);
 
     const std::string transcript = m_program.Driver().Transcript();
@@ -173,9 +174,9 @@ TEST_F(FullRunTest, InteractiveRunRemovesTheClientAndReportsEachFileStep)
 
 TEST_F(FullRunTest, SilentRunRemovesTheSameWithoutAnyWindow)
 {
-    const Snapshot before(PrefixScope());
+    const Snapshot before = PrefixNow();
     EXPECT_EQ(0, m_program.Run("/noui"));
-    const Snapshot after(PrefixScope());
+    const Snapshot after = PrefixNow();
     ExpectOnlyTheClientGone(before, after);
 
     EXPECT_TRUE(m_program.Boxes().empty()) << m_program.Driver().Transcript();
@@ -183,7 +184,10 @@ TEST_F(FullRunTest, SilentRunRemovesTheSameWithoutAnyWindow)
 }
 
 // The comparison above is only as good as the record it compares: every kind
-// of change must show, and a tree must not take in its look-alike siblings.
+// of change must show, in a record read whole and in one that takes the
+// keys that did not change from an earlier record, and a tree must not take
+// in its look-alike siblings. A rewrite that keeps a file's size and write
+// time shows only in a record of content.
 TEST(PrefixSnapshotTest, SeesEveryKindOfChangeAndTellsTreesApart)
 {
     TempFolder temp;
@@ -192,44 +196,52 @@ TEST(PrefixSnapshotTest, SeesEveryKindOfChangeAndTellsTreesApart)
     WriteTextFile(temp / "Dir\\Sub\\a.txt", "one");
     WriteTextFile(temp / "Dir2\\b.txt", "two");
     WriteTextFile(temp / "same.txt", "abc");
+    WriteTextFile(temp / "touched.txt", "abc");
     WriteTextFile(temp / "gone.txt", "x");
     SetRegString(HKEY_CURRENT_USER, key + "\\App\\Sub", "v", "1");
     SetRegString(HKEY_CURRENT_USER, key + "\\App2", "v", "1");
+    SetRegString(HKEY_CURRENT_USER, key + "\\Parent\\Old", "v", "1");
     SetRegString(HKEY_CURRENT_USER, key, "data", "old");
     SetRegString(HKEY_CURRENT_USER, key, "type", "%x%");
 
     SnapshotScope scope;
     scope.folders = {temp.Path()};
     scope.keys = {{HKEY_CURRENT_USER, key}};
+    SnapshotScope content = scope;
+    content.hashContent = true;
     const Snapshot before(scope);
+    const Snapshot beforeWithContent(content);
 
-    // Same size and write time, other content.
-    FILETIME written = {};
-    HANDLE h = CreateFileA((temp / "same.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    ASSERT_NE(INVALID_HANDLE_VALUE, h);
-    GetFileTime(h, NULL, NULL, &written);
-    CloseHandle(h);
-    WriteTextFile(temp / "same.txt", "abd");
-    h = CreateFileA((temp / "same.txt").c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
-    ASSERT_NE(INVALID_HANDLE_VALUE, h);
-    SetFileTime(h, NULL, NULL, &written);
-    CloseHandle(h);
-    DeleteFileA((temp / "gone.txt").c_str());
+    const auto writeKeepingTime = [&](const std::string& path, const char* text, LONGLONG later) {
+        FILETIME written = {};
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h);
+        GetFileTime(h, NULL, NULL, &written);
+        CloseHandle(h);
+        WriteTextFile(path, text);
+        ULARGE_INTEGER time = {{written.dwLowDateTime, written.dwHighDateTime}};
+        time.QuadPart += later;
+        written = {time.LowPart, time.HighPart};
+        h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h);
+        EXPECT_TRUE(SetFileTime(h, NULL, NULL, &written));
+        CloseHandle(h);
+    };
+    // Same size and write time, other content; the same content, written a
+    // second later.
+    writeKeepingTime(temp / "same.txt", "abd", 0);
+    writeKeepingTime(temp / "touched.txt", "abc", 10000000);
+    ASSERT_TRUE(DeleteFileA((temp / "gone.txt").c_str()));
     WriteTextFile(temp / "new.txt", "n");
     RemoveTree(temp / "Dir");
     DeleteRegKeyTree(HKEY_CURRENT_USER, key + "\\App");
+    // One subkey for another: the parent keeps its count of subkeys.
+    DeleteRegKeyTree(HKEY_CURRENT_USER, key + "\\Parent\\Old");
+    CreateRegKey(HKEY_CURRENT_USER, key + "\\Parent\\New");
+    // Data of the same size, and the same data of another type.
     SetRegString(HKEY_CURRENT_USER, key, "data", "new");
     SetRegString(HKEY_CURRENT_USER, key, "type", "%x%", REG_EXPAND_SZ);
-    const Snapshot after(scope);
 
-    const SnapshotDiff diff = CompareSnapshots(before, after);
-    std::vector<std::string> gone, appeared, changed;
-    for (const SnapshotChange& c : diff.gone)
-        gone.push_back(c.entry.Text());
-    for (const SnapshotChange& c : diff.appeared)
-        appeared.push_back(c.entry.Text());
-    for (const SnapshotChange& c : diff.changed)
-        changed.push_back(c.entry.Text());
     const std::vector<std::string> wantGone = {
         FolderEntry(temp / "Dir").Text(),
         FolderEntry(temp / "Dir\\Sub").Text(),
@@ -237,16 +249,49 @@ TEST(PrefixSnapshotTest, SeesEveryKindOfChangeAndTellsTreesApart)
         FileEntry(temp / "gone.txt").Text(),
         KeyEntry(HKEY_CURRENT_USER, key + "\\App").Text(),
         KeyEntry(HKEY_CURRENT_USER, key + "\\App\\Sub").Text(),
+        KeyEntry(HKEY_CURRENT_USER, key + "\\Parent\\Old").Text(),
         ValueEntry(HKEY_CURRENT_USER, key + "\\App\\Sub", "v").Text(),
+        ValueEntry(HKEY_CURRENT_USER, key + "\\Parent\\Old", "v").Text(),
+    };
+    const std::vector<std::string> wantAppeared = {
+        FileEntry(temp / "new.txt").Text(),
+        KeyEntry(HKEY_CURRENT_USER, key + "\\Parent\\New").Text(),
     };
     const std::vector<std::string> wantChanged = {
-        FileEntry(temp / "same.txt").Text(),
+        FileEntry(temp / "touched.txt").Text(),
         ValueEntry(HKEY_CURRENT_USER, key, "data").Text(),
         ValueEntry(HKEY_CURRENT_USER, key, "type").Text(),
     };
-    EXPECT_EQ(wantGone, gone) << diff.Text();
-    EXPECT_EQ(std::vector<std::string>{FileEntry(temp / "new.txt").Text()}, appeared) << diff.Text();
-    EXPECT_EQ(wantChanged, changed) << diff.Text();
+    std::vector<std::string> wantChangedWithContent = wantChanged;
+    wantChangedWithContent.insert(wantChangedWithContent.begin(), FileEntry(temp / "same.txt").Text());
+
+    struct Record {
+        const char* what;
+        const Snapshot& before;
+        Snapshot after;
+        const std::vector<std::string>& wantChanged;
+    };
+    const Record records[] = {
+        {"read whole", before, Snapshot(scope), wantChanged},
+        {"unchanged keys from the earlier record", before, Snapshot(scope, &before), wantChanged},
+        {"with content", beforeWithContent, Snapshot(content, &beforeWithContent), wantChangedWithContent},
+    };
+    for (const Record& r : records) {
+        SCOPED_TRACE(r.what);
+        const SnapshotDiff diff = CompareSnapshots(r.before, r.after);
+        std::vector<std::string> gone, appeared, changed;
+        for (const SnapshotChange& c : diff.gone)
+            gone.push_back(c.entry.Text());
+        for (const SnapshotChange& c : diff.appeared)
+            appeared.push_back(c.entry.Text());
+        for (const SnapshotChange& c : diff.changed)
+            changed.push_back(c.entry.Text());
+        EXPECT_EQ(wantGone, gone) << diff.Text();
+        EXPECT_EQ(wantAppeared, appeared) << diff.Text();
+        EXPECT_EQ(r.wantChanged, changed) << diff.Text();
+    }
+    // App2 did not change: taken from the earlier record, not read again.
+    EXPECT_EQ(1u, records[1].after.KeysReused());
 
     // Trees hold what lies below them, by whole names and in any case.
     const SnapshotEntry dir = FolderEntry(temp / "dir");
@@ -416,9 +461,9 @@ protected:
 
 TEST_F(UnattendedRunTest, LoggedSilentRunNamesEveryItemWithItsOutcomeAndShowsNoWindow)
 {
-    const Snapshot before(PrefixScope());
+    const Snapshot before = PrefixNow();
     EXPECT_EQ(0, m_program.Run("/noui " + LogSwitch("run.log")));
-    const Snapshot after(PrefixScope());
+    const Snapshot after = PrefixNow();
     ExpectOnlyTheClientGone(before, after);
     EXPECT_TRUE(m_program.Boxes().empty()) << m_program.Driver().Transcript();
     EXPECT_FALSE(m_program.Driver().SawProgressDialog());
@@ -456,12 +501,12 @@ TEST_F(UnattendedRunTest, LoggedSilentRunNamesEveryItemWithItsOutcomeAndShowsNoW
 
 TEST_F(UnattendedRunTest, PreviewChangesNothingAndListsExactlyWhatTheRunThenRemoves)
 {
-    const Snapshot before(PrefixScope());
+    const Snapshot before = PrefixNow();
     EXPECT_EQ(0, m_program.Run("/list /noui /exitcode " + LogSwitch("silent-preview.log")));
     EXPECT_TRUE(m_program.Boxes().empty()) << m_program.Driver().Transcript();
     // With the UI, one box says what the preview found and where the list is.
     EXPECT_EQ(0, m_program.Run("/list " + LogSwitch("preview.log"), {"ok"}));
-    const Snapshot unchanged(PrefixScope());
+    const Snapshot unchanged = PrefixNow();
     const SnapshotDiff diff = CompareSnapshots(before, unchanged);
     EXPECT_TRUE(diff.Empty()) << diff.Text();
     const std::vector<uidriver::Box> boxes = m_program.Boxes();
@@ -583,13 +628,13 @@ TEST_F(UnattendedRunTest, UnreadableInformationFileIsSaidAndNothingIsRemoved)
     const std::string info = m_folder + "\\dizore.prg";
     const std::string text =
         "Error: The registry information file cannot be read.  Nothing was removed.\n\n" + LowerAscii(info);
-    const Snapshot before(PrefixScope());
+    const Snapshot before = PrefixNow();
     {
         HeldFile held(info, 0);
         EXPECT_EQ(0, m_program.Run("", {"ok"}));
         EXPECT_EQ(2, m_program.Run("/noui /exitcode " + LogSwitch("run.log")));
     }
-    const Snapshot after(PrefixScope());
+    const Snapshot after = PrefixNow();
     const SnapshotDiff diff = CompareSnapshots(before, after);
     EXPECT_TRUE(diff.Empty()) << diff.Text();
 

@@ -106,6 +106,16 @@ Message FailurePrompt(const std::string& fullPath)
             "question", "YesNo"};
 }
 
+// The answers for the boxes a run is to show: Yes to each question, OK to
+// every other box. Any box beyond them fails the run.
+std::vector<std::string> Answers(const std::vector<Message>& want)
+{
+    std::vector<std::string> answers;
+    for (const Message& message : want)
+        answers.push_back(message.buttons == "YesNo" ? "yes" : "ok");
+    return answers;
+}
+
 void ExpectMessages(const std::vector<Message>& want, ProgramRun& program)
 {
     const std::vector<uidriver::Box> got = program.Boxes();
@@ -211,12 +221,6 @@ TEST_F(RemovalRunTest, BothStepsReportTheirOutcomeAndSilentRunsDeleteTheSame)
             if (c.local == kFirstHeld)
                 heldLocal.reset(new HeldFile(client + "\\" + localEntries[0]));
 
-            ProgramRun program(exeFolder);
-            program.Driver().DefaultYesNo("yes");
-            EXPECT_EQ(0, program.Run(args));
-            heldSys.reset();
-            heldLocal.reset();
-
             std::vector<Message> want;
             switch (c.system) {
             case kAll: want.push_back(sys::AllRemoved(sysName)); break;
@@ -234,7 +238,13 @@ TEST_F(RemovalRunTest, BothStepsReportTheirOutcomeAndSilentRunsDeleteTheSame)
                 break;
             case kNone: want.push_back(local::NotFound(clientName)); break;
             }
-            ExpectMessages(ui ? want : std::vector<Message>{}, program);
+            if (!ui)
+                want.clear();
+            ProgramRun program(exeFolder);
+            EXPECT_EQ(0, program.Run(args, Answers(want)));
+            heldSys.reset();
+            heldLocal.reset();
+            ExpectMessages(want, program);
             if (!ui) {
                 EXPECT_FALSE(program.Driver().SawProgressDialog());
             }
@@ -265,10 +275,11 @@ TEST_F(RemovalRunTest, MissingOrEmptyListsSayNoListThenNoFilesForEachStep)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteTextFile(exeFolder + "\\dizore.prg", c.info);
+        const std::vector<Message> want = {sys::NoList(InfoFileForMessages()), NoFiles(),
+                                           local::NoList(InfoFileForMessages()), NoFiles()};
         ProgramRun program(exeFolder);
-        EXPECT_EQ(0, program.Run(""));
-        ExpectMessages({sys::NoList(InfoFileForMessages()), NoFiles(), local::NoList(InfoFileForMessages()), NoFiles()},
-                       program);
+        EXPECT_EQ(0, program.Run("", Answers(want)));
+        ExpectMessages(want, program);
 
         ProgramRun silent(exeFolder);
         EXPECT_EQ(0, silent.Run("/noui"));
@@ -295,12 +306,12 @@ TEST_F(RemovalRunTest, ClientOnAnotherLocalDriveIsCleanedThere)
         Register(folder + (c.trailingBackslash ? "\\" : ""));
 
         ProgramRun first(exeFolder);
-        EXPECT_EQ(0, first.Run(""));
+        EXPECT_EQ(0, first.Run("", {"ok", "ok"}));
         ExpectMessages({sys::NotFound(sysName), local::AllRemoved()}, first);
         EXPECT_EQ((std::vector<bool>{false, false}), Present(folder, localEntries));
 
         ProgramRun again(exeFolder);
-        EXPECT_EQ(0, again.Run(""));
+        EXPECT_EQ(0, again.Run("", {"ok", "ok"}));
         ExpectMessages({sys::NotFound(sysName), local::NotFound(UpperAscii(folder))}, again);
         RemoveTree(top);
     }
@@ -316,13 +327,13 @@ TEST_F(RemovalRunTest, UnregisteredClientIsLookedForInTheDefaultFolder)
     WriteInfo();
 
     ProgramRun first(exeFolder);
-    EXPECT_EQ(0, first.Run(""));
+    EXPECT_EQ(0, first.Run("", {"ok", "ok"}));
     ExpectMessages({sys::NotFound(sysName), local::AllRemoved()}, first);
     EXPECT_EQ((std::vector<bool>{false, false}), Present(folder, localEntries));
     EXPECT_EQ((std::vector<bool>{true, true}), Present(client, localEntries));
 
     ProgramRun again(exeFolder);
-    EXPECT_EQ(0, again.Run(""));
+    EXPECT_EQ(0, again.Run("", {"ok", "ok"}));
     ExpectMessages({sys::NotFound(sysName), local::NotFound("C:\\DIZIVA\\ZEZURUVUR")}, again);
 
     RemoveTree(hadDiziva ? folder : "C:\\diziva");
@@ -349,7 +360,7 @@ TEST_F(RemovalRunTest, ClientFolderNotOnALocalDriveIsLeftAlone)
             c.exists ? local::NotLocal(UpperAscii(folder)) : local::NoRoot(UpperAscii(folder) + "\\");
 
         ProgramRun program(exeFolder);
-        EXPECT_EQ(0, program.Run(""));
+        EXPECT_EQ(0, program.Run("", {"ok", "ok"}));
         ExpectMessages({sys::NotFound(sysName), refusal}, program);
 
         ProgramRun silent(exeFolder);
@@ -402,8 +413,8 @@ TEST_F(RemovalRunTest, SystemFolderNotOnALocalDriveIsLeftAlone)
     const char* type = std::getenv("CLEANUP_SYSTEM_DRIVE_TYPE");
     if (!type || !*type)
         GTEST_SKIP() << "C: is a fixed drive in this run (CLEANUP_SYSTEM_DRIVE_TYPE not set)";
-    const UINT want = std::string(type) == "network" ? DRIVE_REMOTE : DRIVE_CDROM;
-    ASSERT_EQ(want, GetDriveTypeA("C:\\")) << "C: was not made a " << type << " drive";
+    const UINT wantType = std::string(type) == "network" ? DRIVE_REMOTE : DRIVE_CDROM;
+    ASSERT_EQ(wantType, GetDriveTypeA("C:\\")) << "C: was not made a " << type << " drive";
 
     const std::string top = std::string("M:\\") + UniqueName("zurm");
     const std::string folder = top + "\\Client Dir";
@@ -413,12 +424,11 @@ TEST_F(RemovalRunTest, SystemFolderNotOnALocalDriveIsLeftAlone)
         SCOPED_TRACE(*args ? "silent" : "with UI");
         MakeFiles(sysDir, sysEntries);
         MakeFiles(folder, localEntries);
+        const std::vector<Message> want =
+            *args ? std::vector<Message>{} : std::vector<Message>{sys::NotLocal(sysName, sysName + "\\"), local::AllRemoved()};
         ProgramRun program(exeFolder);
-        EXPECT_EQ(0, program.Run(args));
-        if (*args)
-            ExpectMessages({}, program);
-        else
-            ExpectMessages({sys::NotLocal(sysName, sysName + "\\"), local::AllRemoved()}, program);
+        EXPECT_EQ(0, program.Run(args, Answers(want)));
+        ExpectMessages(want, program);
         EXPECT_EQ((std::vector<bool>{true, true}), Present(sysDir, sysEntries));
         EXPECT_EQ((std::vector<bool>{false, false}), Present(folder, localEntries));
     }
