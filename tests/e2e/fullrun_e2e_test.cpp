@@ -184,9 +184,10 @@ TEST_F(FullRunTest, SilentRunRemovesTheSameWithoutAnyWindow)
 }
 
 // The comparison above is only as good as the record it compares: every kind
-// of change must show, in a record read whole and in one that takes the
-// keys that did not change from an earlier record, and a tree must not take
-// in its look-alike siblings. A rewrite that keeps a file's size and write
+// of change must show, in a record read whole, in one that takes the keys
+// that did not change from an earlier record, and in one that takes whole
+// trees that did not change from a record with notifications; and a tree
+// must not take in its look-alike siblings. A rewrite that keeps a file's size and write
 // time shows only in a record of content.
 TEST(PrefixSnapshotTest, SeesEveryKindOfChangeAndTellsTreesApart)
 {
@@ -201,6 +202,8 @@ TEST(PrefixSnapshotTest, SeesEveryKindOfChangeAndTellsTreesApart)
     SetRegString(HKEY_CURRENT_USER, key + "\\App\\Sub", "v", "1");
     SetRegString(HKEY_CURRENT_USER, key + "\\App2", "v", "1");
     SetRegString(HKEY_CURRENT_USER, key + "\\Parent\\Old", "v", "1");
+    SetRegString(HKEY_CURRENT_USER, key + "\\Tree\\A\\B", "v", "1");
+    SetRegString(HKEY_CURRENT_USER, key + "\\Steady\\Deep", "v", "1");
     SetRegString(HKEY_CURRENT_USER, key, "data", "old");
     SetRegString(HKEY_CURRENT_USER, key, "type", "%x%");
 
@@ -211,6 +214,11 @@ TEST(PrefixSnapshotTest, SeesEveryKindOfChangeAndTellsTreesApart)
     content.hashContent = true;
     const Snapshot before(scope);
     const Snapshot beforeWithContent(content);
+    const Snapshot beforeWatched(scope, nullptr, true);
+    const TempFolder recordFolder;
+    before.SaveKeys(recordFolder / "record");
+    const Snapshot beforeFromFile = Snapshot::LoadKeys(recordFolder / "record");
+    ASSERT_EQ(before.KeyMarks().size(), beforeFromFile.KeyMarks().size());
 
     const auto writeKeepingTime = [&](const std::string& path, const char* text, LONGLONG later) {
         FILETIME written = {};
@@ -241,6 +249,8 @@ TEST(PrefixSnapshotTest, SeesEveryKindOfChangeAndTellsTreesApart)
     // Data of the same size, and the same data of another type.
     SetRegString(HKEY_CURRENT_USER, key, "data", "new");
     SetRegString(HKEY_CURRENT_USER, key, "type", "%x%", REG_EXPAND_SZ);
+    // Deep in a tree: only the tree's notification tells.
+    SetRegString(HKEY_CURRENT_USER, key + "\\Tree\\A\\B", "v", "2");
 
     const std::vector<std::string> wantGone = {
         FolderEntry(temp / "Dir").Text(),
@@ -261,6 +271,7 @@ TEST(PrefixSnapshotTest, SeesEveryKindOfChangeAndTellsTreesApart)
         FileEntry(temp / "touched.txt").Text(),
         ValueEntry(HKEY_CURRENT_USER, key, "data").Text(),
         ValueEntry(HKEY_CURRENT_USER, key, "type").Text(),
+        ValueEntry(HKEY_CURRENT_USER, key + "\\Tree\\A\\B", "v").Text(),
     };
     std::vector<std::string> wantChangedWithContent = wantChanged;
     wantChangedWithContent.insert(wantChangedWithContent.begin(), FileEntry(temp / "same.txt").Text());
@@ -275,6 +286,10 @@ TEST(PrefixSnapshotTest, SeesEveryKindOfChangeAndTellsTreesApart)
         {"read whole", before, Snapshot(scope), wantChanged},
         {"unchanged keys from the earlier record", before, Snapshot(scope, &before), wantChanged},
         {"with content", beforeWithContent, Snapshot(content, &beforeWithContent), wantChangedWithContent},
+        {"unchanged trees from the record with notifications", beforeWatched, Snapshot(scope, &beforeWatched),
+         wantChanged},
+        {"unchanged keys from the earlier record read back from its file", before, Snapshot(scope, &beforeFromFile),
+         wantChanged},
     };
     for (const Record& r : records) {
         SCOPED_TRACE(r.what);
@@ -290,8 +305,13 @@ TEST(PrefixSnapshotTest, SeesEveryKindOfChangeAndTellsTreesApart)
         EXPECT_EQ(wantAppeared, appeared) << diff.Text();
         EXPECT_EQ(r.wantChanged, changed) << diff.Text();
     }
-    // App2 did not change: taken from the earlier record, not read again.
-    EXPECT_EQ(1u, records[1].after.KeysReused());
+    // The keys whose own write time did not change (App2, Steady, Steady\Deep,
+    // Tree, Tree\A) are taken from the earlier record, not read again: with
+    // notifications Steady's tree whole, without opening Deep.
+    for (size_t i = 1; i < sizeof records / sizeof records[0]; ++i) {
+        if (&records[i].before != &beforeWithContent)
+            EXPECT_EQ(5u, records[i].after.KeysReused()) << records[i].what;
+    }
 
     // Trees hold what lies below them, by whole names and in any case.
     const SnapshotEntry dir = FolderEntry(temp / "dir");

@@ -215,9 +215,10 @@ TEST_F(LoggedRunTest, RunsAppendToOneLogEachLineWithItsOwnProcessId)
     for (size_t i = 0; i < lines.size(); ++i) {
         const unsigned long want = i < firstLines.size() ? firstPid : secondPid;
         EXPECT_EQ(want, LinePid(lines[i])) << lines[i];
-        const size_t header = lines[i].find("]   process id:       ");
+        const std::string tag = "]   process id:       ";
+        const size_t header = lines[i].find(tag);
         if (header != std::string::npos) {
-            EXPECT_EQ(std::to_string(want), lines[i].substr(header + 23)) << lines[i];
+            EXPECT_EQ(std::to_string(want), lines[i].substr(header + tag.size())) << lines[i];
             headerPids.insert(want);
         }
     }

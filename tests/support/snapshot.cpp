@@ -3,6 +3,7 @@
 #include "support/scratch.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <tuple>
 
@@ -255,7 +256,9 @@ bool SnapshotWalker::ReuseKey(const std::string& keyPath, const Snapshot::KeyMar
     for (auto value = from.lower_bound(SnapshotEntry{SnapshotEntry::kValue, keyPath, ""});
          value != from.end() && value->first.kind == SnapshotEntry::kValue && value->first.path == keyPath; ++value)
         m_entries.insert(m_entries.end(), *value);
-    m_out.m_keyMarks[keyPath].children = old->second.children;
+    Snapshot::KeyMark& mark = m_out.m_keyMarks[keyPath];
+    mark = now;
+    mark.children = old->second.children;
     return true;
 }
 
@@ -571,9 +574,125 @@ SnapshotDiff UnexplainedBy(const SnapshotDiff& diff, const std::vector<SnapshotE
     return unexplained;
 }
 
+namespace {
+
+// Fields are written with their length first, so that any name or state
+// reads back whole.
+void PutField(std::string& out, const std::string& field)
+{
+    out += std::to_string(field.size());
+    out += ':';
+    out += field;
+}
+
+bool GetField(const std::string& in, size_t& at, std::string* field)
+{
+    const size_t colon = in.find(':', at);
+    if (colon == std::string::npos || colon == at)
+        return false;
+    const unsigned long long cb = std::strtoull(in.c_str() + at, NULL, 10);
+    if (cb > in.size() - colon - 1)
+        return false;
+    field->assign(in, colon + 1, static_cast<size_t>(cb));
+    at = colon + 1 + static_cast<size_t>(cb);
+    return true;
+}
+
+const char kRecordMark[] = "prefix record 1";
+const char kPrefixRecordFile[] = "C:\\cleanup-tests\\prefix-record";
+
+} // namespace
+
+void Snapshot::SaveKeys(const std::string& path) const
+{
+    std::string out;
+    PutField(out, kRecordMark);
+    for (const auto& entry : m_entries) {
+        if (entry.first.kind != SnapshotEntry::kKey && entry.first.kind != SnapshotEntry::kValue)
+            continue;
+        PutField(out, entry.first.kind == SnapshotEntry::kKey ? "k" : "v");
+        PutField(out, entry.first.path);
+        PutField(out, entry.first.name);
+        PutField(out, entry.second);
+    }
+    for (const auto& mark : m_keyMarks) {
+        PutField(out, "m");
+        PutField(out, mark.first);
+        PutField(out, std::to_string(mark.second.written) + " " + std::to_string(mark.second.subKeys) + " " +
+                          std::to_string(mark.second.values));
+        std::string children;
+        // As the registry spells them, UTF-16, so that any name reads back.
+        for (const std::wstring& child : mark.second.children)
+            PutField(children, std::string(reinterpret_cast<const char*>(child.data()), child.size() * sizeof(WCHAR)));
+        PutField(out, children);
+    }
+    PutField(out, "end");
+    const std::string partial = path + ".new";
+    HANDLE h = CreateFileA(partial.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    const BOOL whole = WriteFile(h, out.data(), static_cast<DWORD>(out.size()), &written, NULL) && written == out.size();
+    CloseHandle(h);
+    if (!whole || !MoveFileExA(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+        DeleteFileA(partial.c_str());
+}
+
+Snapshot Snapshot::LoadKeys(const std::string& path)
+{
+    Snapshot record;
+    std::string in;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return record;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(h, buffer, sizeof buffer, &got, NULL) && got > 0)
+        in.append(buffer, got);
+    CloseHandle(h);
+    size_t at = 0;
+    std::string tag, a, b, c;
+    if (!GetField(in, at, &tag) || tag != kRecordMark)
+        return record;
+    while (GetField(in, at, &tag)) {
+        if (tag == "end")
+            return record;
+        if (!GetField(in, at, &a) || !GetField(in, at, &b) || (tag != "m" && !GetField(in, at, &c)))
+            break;
+        if (tag == "k" || tag == "v") {
+            record.m_entries[SnapshotEntry{tag == "k" ? SnapshotEntry::kKey : SnapshotEntry::kValue, a, b}] = c;
+        } else if (tag == "m") {
+            KeyMark mark = {0, 0, 0, {}};
+            unsigned long subKeys = 0, values = 0;
+            mark.written = std::strtoull(b.c_str(), NULL, 10);
+            if (std::sscanf(b.c_str(), "%*llu %lu %lu", &subKeys, &values) != 2 || !GetField(in, at, &c))
+                break;
+            mark.subKeys = subKeys;
+            mark.values = values;
+            for (size_t from = 0; from < c.size();) {
+                std::string child;
+                if (!GetField(c, from, &child))
+                    break;
+                mark.children.push_back(std::wstring(reinterpret_cast<const WCHAR*>(child.data()),
+                                                     child.size() / sizeof(WCHAR)));
+            }
+            record.m_keyMarks[a] = mark;
+        } else {
+            break;
+        }
+    }
+    return Snapshot();   // not whole: no reference rather than a wrong one
+}
+
 const Snapshot& PristinePrefix()
 {
-    static const Snapshot pristine(PrefixScope(), nullptr, true);
+    static const Snapshot pristine = [] {
+        CreateDirectoryA("C:\\cleanup-tests", NULL);
+        const Snapshot earlier = Snapshot::LoadKeys(kPrefixRecordFile);
+        Snapshot now(PrefixScope(), &earlier, true);
+        now.SaveKeys(kPrefixRecordFile);
+        return now;
+    }();
     return pristine;
 }
 

@@ -99,6 +99,13 @@ public:
     };
     const std::map<std::string, KeyMark>& KeyMarks() const { return m_keyMarks; }
 
+    // The registry part of the record (keys, values and what each key was
+    // found to be) into a file, and back: an earlier program's record, as a
+    // reference for a walk. Loading gives an empty record when the file is
+    // not there or is not whole.
+    void SaveKeys(const std::string& path) const;
+    static Snapshot LoadKeys(const std::string& path);
+
     // A notification of changes to a key's tree, armed before the tree was
     // read.
     struct KeyWatch {
@@ -108,6 +115,7 @@ public:
     };
 
 private:
+    Snapshot() = default;
     friend class SnapshotWalker;
     std::map<SnapshotEntry, std::string> m_entries;
     std::map<std::string, KeyMark> m_keyMarks;
@@ -118,7 +126,9 @@ private:
 
 // The whole prefix (PrefixScope) as this test program first found it,
 // recorded once, at its first use, and kept: the reference for every later
-// record of the prefix, and what a test must leave behind.
+// record of the prefix, and what a test must leave behind. Its walk takes
+// the keys that did not change from the record the test program before it
+// left in the tests' own folder, and leaves its own there.
 const Snapshot& PristinePrefix();
 // A record of the whole prefix now, taken with the pristine record as
 // reference.
