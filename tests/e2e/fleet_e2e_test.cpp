@@ -23,6 +23,7 @@
 namespace {
 
 const char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const char kUserShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 const char kSessionManager[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 const char kAppPaths[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\RurAzed.EXE";
 
@@ -488,14 +489,19 @@ std::vector<Situation> Situations()
                                          L"\\Desktop\\Notepad.lnk", L"\\Start Menu\\Programs\\ZezurUvur\\a.lnk",
                                          L"\\Start Menu\\Programs\\Other\\b.lnk"})
                  WriteFileW(user + file);
-             HKEY key = NULL;
-             ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, kShellFolders, 0, KEY_SET_VALUE, &key));
-             for (const wchar_t* name : {L"Desktop", L"Start Menu"}) {
-                 const std::wstring folder = user + L"\\" + name;
-                 RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                                static_cast<DWORD>((folder.size() + 1) * sizeof(WCHAR)));
+             // Both keys, as the sample's installation does: Wine copies
+             // "User Shell Folders" over "Shell Folders" when a session starts.
+             for (const char* keyPath : {kShellFolders, kUserShellFolders}) {
+                 HKEY key = NULL;
+                 ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_SET_VALUE, &key));
+                 for (const wchar_t* name : {L"Desktop", L"Start Menu"}) {
+                     const std::wstring folder = user + L"\\" + name;
+                     EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(key, name, 0, keyPath == kShellFolders ? REG_SZ : REG_EXPAND_SZ,
+                                                             reinterpret_cast<const BYTE*>(folder.c_str()),
+                                                             static_cast<DWORD>((folder.size() + 1) * sizeof(WCHAR))));
+                 }
+                 RegCloseKey(key);
              }
-             RegCloseKey(key);
              const std::wstring logFolder = Wide(t.Temp().Path()) + L"\\\x0416\x0443\x0440\x043d\x0430\x043b";
              MakeFoldersW(logFolder);
              t.UseLog(logFolder + L"\\\x0443\x0434\x0430\x043b\x0435\x043d\x0438\x0435.log");

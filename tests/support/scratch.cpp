@@ -19,28 +19,37 @@ std::string UniqueName()
     return buf;
 }
 
-void RemoveTreeRecursive(const std::string& path)
+// Wide, so that names outside the ANSI code page go as well.
+void RemoveTreeRecursive(const std::wstring& path)
 {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((path + "\\*").c_str(), &fd);
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &fd);
     if (h != INVALID_HANDLE_VALUE) {
         do {
-            std::string name = fd.cFileName;
-            if (name == "." || name == "..")
+            const std::wstring name = fd.cFileName;
+            if (name == L"." || name == L"..")
                 continue;
-            std::string full = path + "\\" + name;
-            SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+            const std::wstring full = path + L"\\" + name;
+            SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
             if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
                 RemoveTreeRecursive(full);
             else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveDirectoryA(full.c_str());
+                RemoveDirectoryW(full.c_str());
             else
-                DeleteFileA(full.c_str());
-        } while (FindNextFileA(h, &fd));
+                DeleteFileW(full.c_str());
+        } while (FindNextFileW(h, &fd));
         FindClose(h);
     }
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    RemoveDirectoryA(path.c_str());
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryW(path.c_str());
+}
+
+std::wstring WideFromAnsi(const std::string& text)
+{
+    const int cch = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, NULL, 0);
+    std::wstring wide(cch > 0 ? cch : 1, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], cch);
+    return wide.c_str();
 }
 
 std::string KeyText(HKEY root, const std::string& subKey)
@@ -145,14 +154,6 @@ void WriteTextFile(const std::string& path, const std::string& text)
 
 namespace {
 
-std::wstring WideFromAnsi(const std::string& text)
-{
-    const int cch = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, NULL, 0);
-    std::wstring wide(cch > 0 ? cch : 1, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], cch);
-    return wide.c_str();
-}
-
 std::string Utf8FromWidePath(const std::wstring& wide)
 {
     const int cb = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, NULL, 0, NULL, NULL);
@@ -239,7 +240,7 @@ void RemoveTree(const std::string& path)
 {
     if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
         return;
-    RemoveTreeRecursive(path);
+    RemoveTreeRecursive(WideFromAnsi(path));
     if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
         ADD_FAILURE() << "cannot remove the folder " << path << " (something in it is held open or protected)";
 }

@@ -663,12 +663,12 @@ Snapshot Snapshot::LoadKeys(const std::string& path)
             record.m_entries[SnapshotEntry{tag == "k" ? SnapshotEntry::kKey : SnapshotEntry::kValue, a, b}] = c;
         } else if (tag == "m") {
             KeyMark mark = {0, 0, 0, {}};
-            unsigned long subKeys = 0, values = 0;
-            mark.written = std::strtoull(b.c_str(), NULL, 10);
-            if (std::sscanf(b.c_str(), "%*llu %lu %lu", &subKeys, &values) != 2 || !GetField(in, at, &c))
+            char* end = NULL;
+            mark.written = std::strtoull(b.c_str(), &end, 10);
+            mark.subKeys = static_cast<DWORD>(std::strtoul(end, &end, 10));
+            mark.values = static_cast<DWORD>(std::strtoul(end, &end, 10));
+            if (*end != '\0' || !GetField(in, at, &c))
                 break;
-            mark.subKeys = subKeys;
-            mark.values = values;
             for (size_t from = 0; from < c.size();) {
                 std::string child;
                 if (!GetField(c, from, &child))
