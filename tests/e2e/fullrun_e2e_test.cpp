@@ -131,56 +131,73 @@ protected:
 
 } // namespace
 
-TEST_F(FullRunTest, InteractiveRunRemovesTheClientAndReportsEachFileStep)
+// The complete run with its windows, and the same run silent: each removes
+// exactly the client. With its windows, each file step shows its progress
+// dialog and one result message, and the one refused entry asks.
+TEST_F(FullRunTest, CompleteRunRemovesExactlyTheClientWithItsWindowsOrSilently)
 {
-    const Snapshot before = PrefixNow();
-    EXPECT_EQ(0, m_program.Run("", {"ok", "yes", "ok"}));
-    const Snapshot after = PrefixNow();
-    ExpectOnlyTheClientGone(before, after);
+    struct Case {
+        const char* what;
+        const char* arguments;
+        std::vector<std::string> script;
+        bool windows;
+    };
+    const Case cases[] = {
+        {"with its windows", "", {"ok", "yes", "ok"}, true},
+        {"silent", "/noui", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases) {
+            // The client again, as the first run found it.
+            UninstallSampleClient();
+            InstallSampleClient();
+            ASSERT_TRUE(CopyFileA(WindowsPathFromEnv("CLEANUP_SAMPLE_PRG").c_str(),
+                                  (m_folder + "\\dizore.prg").c_str(), FALSE));
+        }
+        ProgramRun program(m_folder);
+        const Snapshot before = PrefixNow();
+        EXPECT_EQ(0, program.Run(c.arguments, c.script));
+        const Snapshot after = PrefixNow();
+        ExpectOnlyTheClientGone(before, after);
 
-    const std::string transcript = m_program.Driver().Transcript();
-    const std::vector<uidriver::Box> boxes = m_program.Boxes();
-    ASSERT_EQ(3u, boxes.size()) << transcript;
-    EXPECT_EQ("Files installed by the ZezurUvur client in the " + UpperAscii(SystemFolderPath()) +
-                  " folder have been removed.",
-              boxes[0].text);
-    EXPECT_EQ("information", boxes[0].icon);
-    EXPECT_EQ("OK", boxes[0].buttons);
-    // The one listed file the program will not touch: it lies outside the
-    // client's folder, and the question says so.
-    EXPECT_EQ("Error: This file was not removed.  Its entry in the registry information file points outside the "
-              "folder.\n\n" +
-                  LowerAscii(SampleClientFolder()) + "\\..\\shared\\zushared.dll\n\nContinue removing files?",
-              boxes[1].text);
-    EXPECT_EQ("question", boxes[1].icon);
-    EXPECT_EQ("YesNo", boxes[1].buttons);
-    EXPECT_EQ("yes", boxes[1].answer);
-    EXPECT_EQ("Error: Not all of the local ZezurUvur client files were removed.", boxes[2].text);
-    EXPECT_EQ("exclamation", boxes[2].icon);
-    EXPECT_EQ("OK", boxes[2].buttons);
+        const std::string transcript = program.Driver().Transcript();
+        const std::vector<uidriver::Box> boxes = program.Boxes();
+        EXPECT_EQ(c.windows, program.Driver().SawProgressDialog()) << transcript;
+        if (!c.windows) {
+            EXPECT_TRUE(boxes.empty()) << transcript;
+            continue;
+        }
+        ASSERT_EQ(3u, boxes.size()) << transcript;
+        EXPECT_EQ("Files installed by the ZezurUvur client in the " + UpperAscii(SystemFolderPath()) +
+                      " folder have been removed.",
+                  boxes[0].text);
+        EXPECT_EQ("information", boxes[0].icon);
+        EXPECT_EQ("OK", boxes[0].buttons);
+        // The one listed file the program will not touch: it lies outside the
+        // client's folder, and the question says so.
+        EXPECT_EQ("Error: This file was not removed.  Its entry in the registry information file points outside the "
+                  "folder.\n\n" +
+                      LowerAscii(SampleClientFolder()) + "\\..\\shared\\zushared.dll\n\nContinue removing files?",
+                  boxes[1].text);
+        EXPECT_EQ("question", boxes[1].icon);
+        EXPECT_EQ("YesNo", boxes[1].buttons);
+        EXPECT_EQ("yes", boxes[1].answer);
+        EXPECT_EQ("Error: Not all of the local ZezurUvur client files were removed.", boxes[2].text);
+        EXPECT_EQ("exclamation", boxes[2].icon);
+        EXPECT_EQ("OK", boxes[2].buttons);
 
-    // Each file step showed its progress dialog before its result message.
-    EXPECT_TRUE(m_program.Driver().SawProgressDialog()) << transcript;
-    const std::vector<std::string> order = Lines(transcript);
-    const size_t systemProgress = FindEvent(order, "progress \"Removing SYSTEM Folder Files...\"", 0);
-    const size_t firstBox = FindEvent(order, "box ", 0);
-    EXPECT_LT(systemProgress, firstBox) << transcript;
-    // The local step's dialog, under its own title or under the failure
-    // title that the question comes with.
-    const size_t localProgress = FindEvent(order, "progress \"", firstBox);
-    const size_t secondBox = FindEvent(order, "box ", firstBox + 1);
-    EXPECT_LT(localProgress, secondBox) << transcript;
-}
-
-TEST_F(FullRunTest, SilentRunRemovesTheSameWithoutAnyWindow)
-{
-    const Snapshot before = PrefixNow();
-    EXPECT_EQ(0, m_program.Run("/noui"));
-    const Snapshot after = PrefixNow();
-    ExpectOnlyTheClientGone(before, after);
-
-    EXPECT_TRUE(m_program.Boxes().empty()) << m_program.Driver().Transcript();
-    EXPECT_FALSE(m_program.Driver().SawProgressDialog());
+        // Each file step showed its progress dialog before its result message.
+        const std::vector<std::string> order = Lines(transcript);
+        const size_t systemProgress = FindEvent(order, "progress \"Removing SYSTEM Folder Files...\"", 0);
+        const size_t firstBox = FindEvent(order, "box ", 0);
+        EXPECT_LT(systemProgress, firstBox) << transcript;
+        // The local step's dialog, under its own title or under the failure
+        // title that the question comes with.
+        const size_t localProgress = FindEvent(order, "progress \"", firstBox);
+        const size_t secondBox = FindEvent(order, "box ", firstBox + 1);
+        EXPECT_LT(localProgress, secondBox) << transcript;
+    }
 }
 
 // The comparison above is only as good as the record it compares: every kind
@@ -309,8 +326,9 @@ TEST(PrefixSnapshotTest, SeesEveryKindOfChangeAndTellsTreesApart)
     // Tree, Tree\A) are taken from the earlier record, not read again: with
     // notifications Steady's tree whole, without opening Deep.
     for (size_t i = 1; i < sizeof records / sizeof records[0]; ++i) {
-        if (&records[i].before != &beforeWithContent)
+        if (&records[i].before != &beforeWithContent) {
             EXPECT_EQ(5u, records[i].after.KeysReused()) << records[i].what;
+        }
     }
 
     // Trees hold what lies below them, by whole names and in any case.

@@ -106,8 +106,9 @@ TEST_F(LoggedRunTest, AnswersAndACancelAreLoggedAndDecideTheExitCode)
             program.Driver().CancelAtBox("Continue removing files?");
         EXPECT_EQ(c.wantCode, program.Run("/exitcode " + LogSwitch(), c.script));
         EXPECT_EQ(c.cancelAtQuestion ? 4u : 3u, program.Boxes().size()) << program.Driver().Transcript();
-        if (c.cancelAtQuestion && program.Boxes().size() == 4u)
+        if (c.cancelAtQuestion && program.Boxes().size() == 4u) {
             EXPECT_EQ("Are you sure you want to cancel?", program.Boxes()[2].text);
+        }
 
         const std::string log = ReadTextFile(Log());
         EXPECT_NE(std::string::npos, log.find(question + c.answered + "\r\n")) << log;

@@ -288,22 +288,39 @@ TEST_F(RemovalRunTest, MissingOrEmptyListsSayNoListThenNoFilesForEachStep)
     EXPECT_TRUE(FileExists(client + "\\zu1.dll"));
 }
 
-// The client registered on another local drive: the files are looked for
-// there, and the messages name the folder in upper case.
-TEST_F(RemovalRunTest, ClientOnAnotherLocalDriveIsCleanedThere)
+// The client folder is the one its registration names, on any local drive
+// (the messages name it in upper case), or without a registration the
+// built-in default; a folder with the same files that is not registered is
+// not the client's. A second run finds nothing there.
+TEST_F(RemovalRunTest, ClientIsCleanedWhereItsRegistrationOrTheDefaultSays)
 {
     struct Case {
-        const char* drive;      // M: RAM disk, F: floppy
-        bool trailingBackslash; // in the "Path" value
+        const char* what;
+        const char* drive;        // where the registered folder lies; nullptr: not registered
+        bool trailingBackslash;   // in the "Path" value
     };
-    const Case cases[] = {{"m:", false}, {"F:", true}};
+    const Case cases[] = {
+        {"RAM disk M:", "m:", false},
+        {"floppy F:, with a trailing backslash", "F:", true},
+        {"not registered", nullptr, false},
+    };
     WriteInfo();
+    MakeFiles(client, localEntries);   // not registered, so never the client's
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.drive);
-        const std::string top = std::string(c.drive) + "\\" + UniqueName("ZuRm");
-        const std::string folder = top + "\\Client Dir";
+        SCOPED_TRACE(c.what);
+        const std::string drive = c.drive ? std::string(c.drive) + "\\" + UniqueName("ZuRm") : "";
+        const std::string folder = c.drive ? drive + "\\Client Dir" : "C:\\diziva\\zezuruvur";
+        const std::string shown = c.drive ? UpperAscii(folder) : "C:\\DIZIVA\\ZEZURUVUR";
+        if (!c.drive) {
+            ASSERT_FALSE(FolderExists(folder)) << "the default folder exists already";
+        }
+        // What the test made, and only that, goes again.
+        const std::string top = c.drive ? drive : FolderExists("C:\\diziva") ? folder : "C:\\diziva";
         MakeFiles(folder, localEntries);
-        Register(folder + (c.trailingBackslash ? "\\" : ""));
+        if (c.drive)
+            Register(folder + (c.trailingBackslash ? "\\" : ""));
+        else
+            DeleteRegKeyTree(HKEY_LOCAL_MACHINE, kAppPaths);
 
         ProgramRun first(exeFolder);
         EXPECT_EQ(0, first.Run("", {"ok", "ok"}));
@@ -312,31 +329,10 @@ TEST_F(RemovalRunTest, ClientOnAnotherLocalDriveIsCleanedThere)
 
         ProgramRun again(exeFolder);
         EXPECT_EQ(0, again.Run("", {"ok", "ok"}));
-        ExpectMessages({sys::NotFound(sysName), local::NotFound(UpperAscii(folder))}, again);
+        ExpectMessages({sys::NotFound(sysName), local::NotFound(shown)}, again);
         RemoveTree(top);
     }
-}
-
-TEST_F(RemovalRunTest, UnregisteredClientIsLookedForInTheDefaultFolder)
-{
-    const std::string folder = "C:\\diziva\\zezuruvur";
-    const bool hadDiziva = FolderExists("C:\\diziva");
-    ASSERT_FALSE(FolderExists(folder)) << "the default folder exists already";
-    MakeFiles(folder, localEntries);
-    MakeFiles(client, localEntries);   // not registered, so not the client's
-    WriteInfo();
-
-    ProgramRun first(exeFolder);
-    EXPECT_EQ(0, first.Run("", {"ok", "ok"}));
-    ExpectMessages({sys::NotFound(sysName), local::AllRemoved()}, first);
-    EXPECT_EQ((std::vector<bool>{false, false}), Present(folder, localEntries));
     EXPECT_EQ((std::vector<bool>{true, true}), Present(client, localEntries));
-
-    ProgramRun again(exeFolder);
-    EXPECT_EQ(0, again.Run("", {"ok", "ok"}));
-    ExpectMessages({sys::NotFound(sysName), local::NotFound("C:\\DIZIVA\\ZEZURUVUR")}, again);
-
-    RemoveTree(hadDiziva ? folder : "C:\\diziva");
 }
 
 // A client folder that is not on a local drive, or on no drive at all, is
