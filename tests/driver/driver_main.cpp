@@ -7,7 +7,8 @@
 //            -- PROGRAM [ARGS...]
 //
 // Scripted answers go first; after them Yes/No boxes get No, or Yes with
-// --yes-to-all, and OK boxes OK. Prints the transcript of every box and
+// --yes-to-all, and OK boxes OK: here every box beyond the script is
+// expected, unlike in the tests. Prints the transcript of every box and
 // progress text, writes it to FILE when asked, and exits with the program's exit code (-1: could not start
 // it, -2: killed after the time-out). --time writes the program's running
 // time in seconds (from its start to its end) to FILE.
@@ -62,7 +63,7 @@ int main(int argc, char** argv)
 {
     uidriver::Driver driver;
     std::string transcriptFile, timeFile, cancelText;
-    bool cancel = false, closeBox = false;
+    bool cancel = false, closeBox = false, yesToAll = false;
     DWORD timeoutMs = 120000;
     int i = 1;
     for (; i < argc; ++i) {
@@ -75,7 +76,7 @@ int main(int argc, char** argv)
             if (arg == "--close-box")
                 closeBox = true;
             else
-                driver.DefaultYesNo("yes");
+                yesToAll = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -99,6 +100,7 @@ int main(int argc, char** argv)
         return Usage();
     if (cancel)
         driver.CancelWhen(cancelText, closeBox);
+    driver.AnswerUnscriptedBoxes(yesToAll ? "yes" : "no");
 
     std::string commandLine;
     for (; i < argc; ++i)

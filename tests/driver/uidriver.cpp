@@ -1,5 +1,7 @@
 #include "driver/uidriver.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -244,10 +246,27 @@ void Driver::Script(const std::vector<std::string>& answers)
     m_script.assign(answers.begin(), answers.end());
 }
 
-void Driver::DefaultYesNo(const std::string& answer)
+void Driver::AnswerUnscriptedBoxes(const std::string& yesNo)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_defaultYesNo = answer;
+    m_defaultYesNo = yesNo;
+    m_unscriptedExpected = true;
+}
+
+std::vector<std::string> Driver::TakeScriptFaults()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::string> faults;
+    faults.swap(m_faults);
+    if (!m_script.empty()) {
+        std::string left;
+        for (const std::string& answer : m_script)
+            left += (left.empty() ? "" : ", ") + answer;
+        faults.push_back("the run ended before the script was used up: a box it expected never came (answers left: " +
+                         left + ")");
+        m_script.clear();
+    }
+    return faults;
 }
 
 void Driver::CancelWhen(const std::string& text, bool closeBox)
@@ -352,8 +371,11 @@ void Driver::Poll()
 std::string Driver::NextAnswer(bool yesNo)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_script.empty())
+    if (m_script.empty()) {
+        if (!m_unscriptedExpected)
+            return "";
         return yesNo ? m_defaultYesNo : "ok";
+    }
     std::string answer = m_script.front();
     m_script.pop_front();
     return answer;
@@ -371,17 +393,27 @@ void Driver::HandleBox(HWND box)
     record.icon = IconOf(box);
     const bool yesNo = HasVisibleChild(box, IDYES) || HasVisibleChild(box, IDNO);
     record.answer = NextAnswer(yesNo);
+    std::string fault;
+    if (record.answer.empty()) {
+        // Nobody expected this box: closed all the same, and a fault.
+        record.answer = yesNo ? "no" : "ok";
+        fault = "a box that no script answered: \"" + Escape(record.text) + "\"";
+        record.answer += " (unscripted)";
+    }
 
     int id = IDOK;
-    if (record.answer == "yes")
+    const std::string button = record.answer.substr(0, record.answer.find(' '));
+    if (button == "yes")
         id = IDYES;
-    else if (record.answer == "no")
+    else if (button == "no")
         id = IDNO;
-    else if (record.answer == "cancel")
+    else if (button == "cancel")
         id = IDCANCEL;
     if (!GetDlgItem(box, id)) {
         // The script does not fit the box: say so in the record and close it
         // with the button it has, so the program is never left waiting.
+        fault = "the script answered \"" + record.answer + "\", which the box does not offer: \"" +
+                Escape(record.text) + "\"";
         record.answer += " (not offered)";
         id = yesNo ? IDNO : IDOK;
     }
@@ -389,6 +421,8 @@ void Driver::HandleBox(HWND box)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_boxes.push_back(record);
+        if (!fault.empty())
+            m_faults.push_back(fault);
         m_events.push_back("box [" + record.icon + "] [" + record.buttons + "] \"" + Escape(record.text) +
                            "\" -> " + record.answer);
         if (m_cancelAtBoxArmed && record.text.find(m_cancelAtBoxText) != std::string::npos) {
@@ -509,6 +543,8 @@ int RunWithDriverW(Driver& driver, const std::wstring& commandLine, const char* 
     driver.Stop();
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
+    for (const std::string& fault : driver.TakeScriptFaults())
+        ADD_FAILURE() << "UI driver: " << fault << "\nThe driver's transcript:\n" << driver.Transcript();
     return exitCode;
 }
 

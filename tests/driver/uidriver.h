@@ -46,12 +46,22 @@ public:
     Driver(const Driver&) = delete;
     Driver& operator=(const Driver&) = delete;
 
-    // Answers for the boxes to come, in order: "yes", "no", "ok". When the
-    // script runs out, an OK box gets "ok" and a Yes/No box "no".
+    // Answers for the boxes to come, in order: "yes", "no", "ok". A run
+    // through RunWithDriver fails its test (with the transcript) when a box
+    // comes that the script has no answer for, when an answer is not one
+    // the box offers, and when the run ends before the script is used up.
     void Script(const std::vector<std::string>& answers);
-    // The answer for Yes/No boxes once the script has run out ("no" unless
-    // set).
-    void DefaultYesNo(const std::string& answer);
+    // The test expects boxes beyond its script, and does not mind how many:
+    // each gets OK, or yesNo when it asks Yes or No. Without this a box
+    // that no script answered fails the run (it is still closed, with No or
+    // OK, so the program is never left waiting).
+    void AnswerUnscriptedBoxes(const std::string& yesNo);
+
+    // What went against the script since the last call, one line each
+    // (the boxes nobody scripted unless they were expected, answers a box
+    // did not offer, answers left over), and clears it. RunWithDriver
+    // reports these as test failures.
+    std::vector<std::string> TakeScriptFaults();
     // Presses Cancel (or, with closeBox, the caption's close box) once, as
     // soon as the progress dialog's first value line contains text; "" means
     // as soon as the dialog is seen.
@@ -98,6 +108,8 @@ private:
     mutable std::mutex m_mutex;
     std::deque<std::string> m_script;
     std::string m_defaultYesNo = "no";
+    bool m_unscriptedExpected = false;
+    std::vector<std::string> m_faults;
     std::string m_cancelText;
     bool m_cancelArmed = false;
     bool m_cancelByClose = false;
@@ -114,7 +126,8 @@ private:
 
 // Starts commandLine (the program and its arguments) in folder currentDir
 // (NULL: the driver's own), lets driver watch it, waits up to timeoutMs and
-// returns its exit code; -1 when it could not start, -2 when it had to be
+// returns its exit code; what went against the driver's script is a test
+// failure (ADD_FAILURE, with the transcript); -1 when it could not start, -2 when it had to be
 // killed for taking too long. *pSeconds, when given, gets the time from its
 // start to its end, the program's own start-up included but not the
 // driver's.

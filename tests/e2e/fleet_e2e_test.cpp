@@ -23,6 +23,7 @@
 namespace {
 
 const char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const char kUserShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 const char kSessionManager[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 const char kAppPaths[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\RurAzed.EXE";
 
@@ -146,11 +147,12 @@ private:
     PROCESS_INFORMATION m_pi = {};
 };
 
-// While it lives, nobody may read the key: its DACL denies reading to
-// everyone. Its own DACL is put back when it goes.
-class UnreadableKey {
+// While it lives, nobody may use the key for what denied names (reading,
+// setting values): its DACL denies it to everyone. Its own DACL is put
+// back when it goes.
+class KeyRightsDenied {
 public:
-    UnreadableKey(HKEY root, const std::string& subKey) : m_root(root), m_subKey(subKey)
+    KeyRightsDenied(HKEY root, const std::string& subKey, REGSAM denied) : m_root(root), m_subKey(subKey)
     {
         HKEY key = NULL;
         EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExA(root, subKey.c_str(), 0, READ_CONTROL | WRITE_DAC, &key));
@@ -158,24 +160,25 @@ public:
         RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, NULL, &cb);
         m_saved.resize(cb);
         EXPECT_EQ(ERROR_SUCCESS, RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, m_saved.data(), &cb));
+        char sddl[64];
+        std::snprintf(sddl, sizeof sddl, "D:(D;;0x%lx;;;WD)(A;;KA;;;WD)", static_cast<unsigned long>(denied));
         PSECURITY_DESCRIPTOR deny = NULL;
-        EXPECT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(D;;KR;;;WD)(A;;KA;;;WD)",
-                                                                         SDDL_REVISION_1, &deny, NULL));
+        EXPECT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &deny, NULL));
         EXPECT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, deny));
         LocalFree(deny);
         RegCloseKey(key);
         HKEY probe = NULL;
-        EXPECT_EQ(ERROR_ACCESS_DENIED, RegOpenKeyExA(root, subKey.c_str(), 0, KEY_QUERY_VALUE, &probe));
+        EXPECT_EQ(ERROR_ACCESS_DENIED, RegOpenKeyExA(root, subKey.c_str(), 0, denied, &probe));
     }
-    ~UnreadableKey()
+    ~KeyRightsDenied()
     {
         HKEY key = NULL;
         EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExA(m_root, m_subKey.c_str(), 0, WRITE_DAC, &key));
         EXPECT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, m_saved.data()));
         RegCloseKey(key);
     }
-    UnreadableKey(const UnreadableKey&) = delete;
-    UnreadableKey& operator=(const UnreadableKey&) = delete;
+    KeyRightsDenied(const KeyRightsDenied&) = delete;
+    KeyRightsDenied& operator=(const KeyRightsDenied&) = delete;
 
 private:
     HKEY m_root;
@@ -310,12 +313,14 @@ TEST_P(FleetTest, EndsWithTheCodeAndLogThatMatchTheMachine)
     const Situation& s = GetParam();
     if (s.arrange)
         s.arrange(*this);
-    const Snapshot before(PrefixScope());
-    const int code = s.act ? s.act(*this) : Run(s.arguments);
-    const Snapshot after(PrefixScope());
+    const Snapshot before = PrefixNow();
+    // Each box the situation expects is answered OK; any other fails the run.
+    const int code = s.act ? s.act(*this) : Run(s.arguments, std::vector<std::string>(s.wantBoxes.size(), "ok"));
+    const Snapshot after = PrefixNow();
     EXPECT_EQ(s.wantCode, code);
 
-    const std::string log = ReadTextFileW(m_logPath);
+    // A run that did not start must not have written a log at all.
+    const std::string log = s.wantLog.empty() ? ReadTextFileIfPresentW(m_logPath) : ReadTextFileW(m_logPath);
     // What the run said last, for the record of the situations.
     const size_t lastLine = log.rfind("] ", log.size() > 2 ? log.size() - 3 : 0);
     std::printf("  %s: exit code %d; %s\n", s.name, code,
@@ -453,7 +458,7 @@ std::vector<Situation> Situations()
               kShellFolders + " (error 5: ",
           "; exit code 1\r\n"},
          kPartOfTheClient, SampleUserItems(),
-         [](FleetTest& t) { t.Keep(new UnreadableKey(HKEY_CURRENT_USER, kShellFolders)); }, nullptr, {}},
+         [](FleetTest& t) { t.Keep(new KeyRightsDenied(HKEY_CURRENT_USER, kShellFolders, KEY_READ)); }, nullptr, {}},
         {"ListedFilePastTheClassicPathLimit", L"/noui /exitcode {log}", 0,
          {"] removed      file   " + LowerAscii(SampleClientFolder()) + "\\deep\\aaaa", "; exit code 0\r\n"},
          kTheClient, {},
@@ -484,14 +489,19 @@ std::vector<Situation> Situations()
                                          L"\\Desktop\\Notepad.lnk", L"\\Start Menu\\Programs\\ZezurUvur\\a.lnk",
                                          L"\\Start Menu\\Programs\\Other\\b.lnk"})
                  WriteFileW(user + file);
-             HKEY key = NULL;
-             ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, kShellFolders, 0, KEY_SET_VALUE, &key));
-             for (const wchar_t* name : {L"Desktop", L"Start Menu"}) {
-                 const std::wstring folder = user + L"\\" + name;
-                 RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                                static_cast<DWORD>((folder.size() + 1) * sizeof(WCHAR)));
+             // Both keys, as the sample's installation does: Wine copies
+             // "User Shell Folders" over "Shell Folders" when a session starts.
+             for (const char* keyPath : {kShellFolders, kUserShellFolders}) {
+                 HKEY key = NULL;
+                 ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_SET_VALUE, &key));
+                 for (const wchar_t* name : {L"Desktop", L"Start Menu"}) {
+                     const std::wstring folder = user + L"\\" + name;
+                     EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(key, name, 0, keyPath == kShellFolders ? REG_SZ : REG_EXPAND_SZ,
+                                                             reinterpret_cast<const BYTE*>(folder.c_str()),
+                                                             static_cast<DWORD>((folder.size() + 1) * sizeof(WCHAR))));
+                 }
+                 RegCloseKey(key);
              }
-             RegCloseKey(key);
              const std::wstring logFolder = Wide(t.Temp().Path()) + L"\\\x0416\x0443\x0440\x043d\x0430\x043b";
              MakeFoldersW(logFolder);
              t.UseLog(logFolder + L"\\\x0443\x0434\x0430\x043b\x0435\x043d\x0438\x0435.log");
@@ -523,9 +533,9 @@ std::vector<Situation> Situations()
                  box = FindBoxOf(pi.dwProcessId);
              }
              EXPECT_TRUE(box) << "the first run showed no box";
-             const Snapshot waiting(PrefixScope());
+             const Snapshot waiting = PrefixNow();
              const int code = t.Run(L"/noui /exitcode {log}");
-             const SnapshotDiff diff = CompareSnapshots(waiting, Snapshot(PrefixScope()));
+             const SnapshotDiff diff = CompareSnapshots(waiting, PrefixNow());
              EXPECT_TRUE(diff.Empty()) << "the second run changed:\n" << diff.Text();
              TerminateProcess(pi.hProcess, 0);
              WaitForSingleObject(pi.hProcess, 10000);
@@ -568,6 +578,18 @@ std::vector<Situation> Situations()
              return code;
          },
          {}},
+        // Where the system will not take a file for the next restart (the
+        // account may not write the system's record of them), the file in
+        // use fails like any other, and the code says items remain.
+        {"RestartThatCannotBeScheduled", L"/noui /restart /exitcode {log}", 1,
+         {"] failed       file   " + LoggedClientFile("zuclient.ini") + "  (error 32: ",
+          " refused, 0 at-restart, ", "; exit code 1\r\n"},
+         kPartOfTheClient, {ClientFile("zuclient.ini")},
+         [](FleetTest& t) {
+             t.Keep(new HeldFile(ClientFile("zuclient.ini"), 0));
+             t.Keep(new KeyRightsDenied(HKEY_LOCAL_MACHINE, kSessionManager, KEY_SET_VALUE));
+         },
+         nullptr, {}},
         // A silent run that asked for a code shows no box, even for what it
         // always showed; the text goes to the standard error instead.
         {"SilentCodeWithoutLogShowsNoBox", L"/noui /exitcode", 2, {}, kNothing, {},

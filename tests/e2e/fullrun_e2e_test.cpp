@@ -248,7 +248,9 @@ protected:
             ASSERT_TRUE(RunsUnderWow64());
             ASSERT_NE(LowerAscii(SystemFolderPath()), LowerAscii(DiskPath(SystemFolderPath())));
         }
-        m_pristine = std::make_unique<Snapshot>(PrefixScope());
+        // The prefix as the first test of this program found it, before any
+        // client was installed.
+        PristinePrefix();
         InstallSampleClient();
         if (wow64) {
             m_twins = std::make_unique<SixtyFourBitTwins>();
@@ -270,7 +272,7 @@ protected:
         }
         UninstallSampleClient();
         // The installation and this test leave nothing behind.
-        const SnapshotDiff left = CompareSnapshots(*m_pristine, Snapshot(PrefixScope()));
+        const SnapshotDiff left = CompareSnapshots(PristinePrefix(), PrefixNow());
         EXPECT_TRUE(left.Empty()) << left.Text();
     }
 
@@ -293,66 +295,86 @@ protected:
     TempFolder m_temp;
     const std::string m_folder = m_temp / "ZU Removal";
     ProgramRun m_program{m_folder};
-    std::unique_ptr<Snapshot> m_pristine;
     std::unique_ptr<SixtyFourBitTwins> m_twins;
 };
 
 } // namespace
 
-TEST_F(FullRunTest, InteractiveRunRemovesTheClientAndReportsEachFileStep)
+// The complete run with its windows, and the same run silent: each removes
+// exactly the client. With its windows, each file step shows its progress
+// dialog and one result message, and the one refused entry asks.
+TEST_F(FullRunTest, CompleteRunRemovesExactlyTheClientWithItsWindowsOrSilently)
 {
-    const Snapshot before(PrefixScope());
-    EXPECT_EQ(0, m_program.Run("", {"ok", "yes", "ok"}));
-    const Snapshot after(PrefixScope());
-    ExpectOnlyTheClientGone(before, after);
+    struct Case {
+        const char* what;
+        const char* arguments;
+        std::vector<std::string> script;
+        bool windows;
+    };
+    const Case cases[] = {
+        {"with its windows", "", {"ok", "yes", "ok"}, true},
+        {"silent", "/noui", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases) {
+            // The client again, as the first run found it.
+            UninstallSampleClient();
+            InstallSampleClient();
+            ASSERT_TRUE(CopyFileA(WindowsPathFromEnv("CLEANUP_SAMPLE_PRG").c_str(),
+                                  (m_folder + "\\dizore.prg").c_str(), FALSE));
+        }
+        ProgramRun program(m_folder);
+        const Snapshot before = PrefixNow();
+        EXPECT_EQ(0, program.Run(c.arguments, c.script));
+        const Snapshot after = PrefixNow();
+        ExpectOnlyTheClientGone(before, after);
 
-    const std::string transcript = m_program.Driver().Transcript();
-    const std::vector<uidriver::Box> boxes = m_program.Boxes();
-    ASSERT_EQ(3u, boxes.size()) << transcript;
-    EXPECT_EQ("Files installed by the ZezurUvur client in the " + UpperAscii(SystemFolderPath()) +
-                  " folder have been removed.",
-              boxes[0].text);
-    EXPECT_EQ("information", boxes[0].icon);
-    EXPECT_EQ("OK", boxes[0].buttons);
-    // The one listed file the program will not touch: it lies outside the
-    // client's folder, and the question says so.
-    EXPECT_EQ("Error: This file was not removed.  Its entry in the registry information file points outside the "
-              "folder.\n\n" +
-                  LowerAscii(SampleClientFolder()) + "\\..\\shared\\zushared.dll\n\nContinue removing files?",
-              boxes[1].text);
-    EXPECT_EQ("question", boxes[1].icon);
-    EXPECT_EQ("YesNo", boxes[1].buttons);
-    EXPECT_EQ("yes", boxes[1].answer);
-    EXPECT_EQ("Error: Not all of the local ZezurUvur client files were removed.", boxes[2].text);
-    EXPECT_EQ("exclamation", boxes[2].icon);
-    EXPECT_EQ("OK", boxes[2].buttons);
+        const std::string transcript = program.Driver().Transcript();
+        const std::vector<uidriver::Box> boxes = program.Boxes();
+        EXPECT_EQ(c.windows, program.Driver().SawProgressDialog()) << transcript;
+        if (!c.windows) {
+            EXPECT_TRUE(boxes.empty()) << transcript;
+            continue;
+        }
+        ASSERT_EQ(3u, boxes.size()) << transcript;
+        EXPECT_EQ("Files installed by the ZezurUvur client in the " + UpperAscii(SystemFolderPath()) +
+                      " folder have been removed.",
+                  boxes[0].text);
+        EXPECT_EQ("information", boxes[0].icon);
+        EXPECT_EQ("OK", boxes[0].buttons);
+        // The one listed file the program will not touch: it lies outside the
+        // client's folder, and the question says so.
+        EXPECT_EQ("Error: This file was not removed.  Its entry in the registry information file points outside the "
+                  "folder.\n\n" +
+                      LowerAscii(SampleClientFolder()) + "\\..\\shared\\zushared.dll\n\nContinue removing files?",
+                  boxes[1].text);
+        EXPECT_EQ("question", boxes[1].icon);
+        EXPECT_EQ("YesNo", boxes[1].buttons);
+        EXPECT_EQ("yes", boxes[1].answer);
+        EXPECT_EQ("Error: Not all of the local ZezurUvur client files were removed.", boxes[2].text);
+        EXPECT_EQ("exclamation", boxes[2].icon);
+        EXPECT_EQ("OK", boxes[2].buttons);
 
-    // Each file step showed its progress dialog before its result message.
-    EXPECT_TRUE(m_program.Driver().SawProgressDialog()) << transcript;
-    const std::vector<std::string> order = Lines(transcript);
-    const size_t systemProgress = FindEvent(order, "progress \"Removing SYSTEM Folder Files...\"", 0);
-    const size_t firstBox = FindEvent(order, "box ", 0);
-    EXPECT_LT(systemProgress, firstBox) << transcript;
-    // The local step's dialog, under its own title or under the failure
-    // title that the question comes with.
-    const size_t localProgress = FindEvent(order, "progress \"", firstBox);
-    const size_t secondBox = FindEvent(order, "box ", firstBox + 1);
-    EXPECT_LT(localProgress, secondBox) << transcript;
-}
-
-TEST_F(FullRunTest, SilentRunRemovesTheSameWithoutAnyWindow)
-{
-    const Snapshot before(PrefixScope());
-    EXPECT_EQ(0, m_program.Run("/noui"));
-    const Snapshot after(PrefixScope());
-    ExpectOnlyTheClientGone(before, after);
-
-    EXPECT_TRUE(m_program.Boxes().empty()) << m_program.Driver().Transcript();
-    EXPECT_FALSE(m_program.Driver().SawProgressDialog());
+        // Each file step showed its progress dialog before its result message.
+        const std::vector<std::string> order = Lines(transcript);
+        const size_t systemProgress = FindEvent(order, "progress \"Removing SYSTEM Folder Files...\"", 0);
+        const size_t firstBox = FindEvent(order, "box ", 0);
+        EXPECT_LT(systemProgress, firstBox) << transcript;
+        // The local step's dialog, under its own title or under the failure
+        // title that the question comes with.
+        const size_t localProgress = FindEvent(order, "progress \"", firstBox);
+        const size_t secondBox = FindEvent(order, "box ", firstBox + 1);
+        EXPECT_LT(localProgress, secondBox) << transcript;
+    }
 }
 
 // The comparison above is only as good as the record it compares: every kind
-// of change must show, and a tree must not take in its look-alike siblings.
+// of change must show, in a record read whole, in one that takes the keys
+// that did not change from an earlier record, and in one that takes whole
+// trees that did not change from a record with notifications; and a tree
+// must not take in its look-alike siblings. A rewrite that keeps a file's size and write
+// time shows only in a record of content.
 TEST(PrefixSnapshotTest, SeesEveryKindOfChangeAndTellsTreesApart)
 {
     TempFolder temp;
@@ -361,44 +383,61 @@ TEST(PrefixSnapshotTest, SeesEveryKindOfChangeAndTellsTreesApart)
     WriteTextFile(temp / "Dir\\Sub\\a.txt", "one");
     WriteTextFile(temp / "Dir2\\b.txt", "two");
     WriteTextFile(temp / "same.txt", "abc");
+    WriteTextFile(temp / "touched.txt", "abc");
     WriteTextFile(temp / "gone.txt", "x");
     SetRegString(HKEY_CURRENT_USER, key + "\\App\\Sub", "v", "1");
     SetRegString(HKEY_CURRENT_USER, key + "\\App2", "v", "1");
+    SetRegString(HKEY_CURRENT_USER, key + "\\Parent\\Old", "v", "1");
+    SetRegString(HKEY_CURRENT_USER, key + "\\Tree\\A\\B", "v", "1");
+    SetRegString(HKEY_CURRENT_USER, key + "\\Steady\\Deep", "v", "1");
     SetRegString(HKEY_CURRENT_USER, key, "data", "old");
     SetRegString(HKEY_CURRENT_USER, key, "type", "%x%");
 
     SnapshotScope scope;
     scope.folders = {temp.Path()};
     scope.keys = {{HKEY_CURRENT_USER, key}};
+    SnapshotScope content = scope;
+    content.hashContent = true;
     const Snapshot before(scope);
+    const Snapshot beforeWithContent(content);
+    const Snapshot beforeWatched(scope, nullptr, true);
+    const TempFolder recordFolder;
+    before.SaveKeys(recordFolder / "record");
+    const Snapshot beforeFromFile = Snapshot::LoadKeys(recordFolder / "record");
+    ASSERT_EQ(before.KeyMarks().size(), beforeFromFile.KeyMarks().size());
 
-    // Same size and write time, other content.
-    FILETIME written = {};
-    HANDLE h = CreateFileA((temp / "same.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    ASSERT_NE(INVALID_HANDLE_VALUE, h);
-    GetFileTime(h, NULL, NULL, &written);
-    CloseHandle(h);
-    WriteTextFile(temp / "same.txt", "abd");
-    h = CreateFileA((temp / "same.txt").c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
-    ASSERT_NE(INVALID_HANDLE_VALUE, h);
-    SetFileTime(h, NULL, NULL, &written);
-    CloseHandle(h);
-    DeleteFileA((temp / "gone.txt").c_str());
+    const auto writeKeepingTime = [&](const std::string& path, const char* text, LONGLONG later) {
+        FILETIME written = {};
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h);
+        GetFileTime(h, NULL, NULL, &written);
+        CloseHandle(h);
+        WriteTextFile(path, text);
+        ULARGE_INTEGER time = {{written.dwLowDateTime, written.dwHighDateTime}};
+        time.QuadPart += later;
+        written = {time.LowPart, time.HighPart};
+        h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h);
+        EXPECT_TRUE(SetFileTime(h, NULL, NULL, &written));
+        CloseHandle(h);
+    };
+    // Same size and write time, other content; the same content, written a
+    // second later.
+    writeKeepingTime(temp / "same.txt", "abd", 0);
+    writeKeepingTime(temp / "touched.txt", "abc", 10000000);
+    ASSERT_TRUE(DeleteFileA((temp / "gone.txt").c_str()));
     WriteTextFile(temp / "new.txt", "n");
     RemoveTree(temp / "Dir");
     DeleteRegKeyTree(HKEY_CURRENT_USER, key + "\\App");
+    // One subkey for another: the parent keeps its count of subkeys.
+    DeleteRegKeyTree(HKEY_CURRENT_USER, key + "\\Parent\\Old");
+    CreateRegKey(HKEY_CURRENT_USER, key + "\\Parent\\New");
+    // Data of the same size, and the same data of another type.
     SetRegString(HKEY_CURRENT_USER, key, "data", "new");
     SetRegString(HKEY_CURRENT_USER, key, "type", "%x%", REG_EXPAND_SZ);
-    const Snapshot after(scope);
+    // Deep in a tree: only the tree's notification tells.
+    SetRegString(HKEY_CURRENT_USER, key + "\\Tree\\A\\B", "v", "2");
 
-    const SnapshotDiff diff = CompareSnapshots(before, after);
-    std::vector<std::string> gone, appeared, changed;
-    for (const SnapshotChange& c : diff.gone)
-        gone.push_back(c.entry.Text());
-    for (const SnapshotChange& c : diff.appeared)
-        appeared.push_back(c.entry.Text());
-    for (const SnapshotChange& c : diff.changed)
-        changed.push_back(c.entry.Text());
     const std::vector<std::string> wantGone = {
         FolderEntry(temp / "Dir").Text(),
         FolderEntry(temp / "Dir\\Sub").Text(),
@@ -406,16 +445,60 @@ TEST(PrefixSnapshotTest, SeesEveryKindOfChangeAndTellsTreesApart)
         FileEntry(temp / "gone.txt").Text(),
         KeyEntry(HKEY_CURRENT_USER, key + "\\App").Text(),
         KeyEntry(HKEY_CURRENT_USER, key + "\\App\\Sub").Text(),
+        KeyEntry(HKEY_CURRENT_USER, key + "\\Parent\\Old").Text(),
         ValueEntry(HKEY_CURRENT_USER, key + "\\App\\Sub", "v").Text(),
+        ValueEntry(HKEY_CURRENT_USER, key + "\\Parent\\Old", "v").Text(),
+    };
+    const std::vector<std::string> wantAppeared = {
+        FileEntry(temp / "new.txt").Text(),
+        KeyEntry(HKEY_CURRENT_USER, key + "\\Parent\\New").Text(),
     };
     const std::vector<std::string> wantChanged = {
-        FileEntry(temp / "same.txt").Text(),
+        FileEntry(temp / "touched.txt").Text(),
         ValueEntry(HKEY_CURRENT_USER, key, "data").Text(),
         ValueEntry(HKEY_CURRENT_USER, key, "type").Text(),
+        ValueEntry(HKEY_CURRENT_USER, key + "\\Tree\\A\\B", "v").Text(),
     };
-    EXPECT_EQ(wantGone, gone) << diff.Text();
-    EXPECT_EQ(std::vector<std::string>{FileEntry(temp / "new.txt").Text()}, appeared) << diff.Text();
-    EXPECT_EQ(wantChanged, changed) << diff.Text();
+    std::vector<std::string> wantChangedWithContent = wantChanged;
+    wantChangedWithContent.insert(wantChangedWithContent.begin(), FileEntry(temp / "same.txt").Text());
+
+    struct Record {
+        const char* what;
+        const Snapshot& before;
+        Snapshot after;
+        const std::vector<std::string>& wantChanged;
+    };
+    const Record records[] = {
+        {"read whole", before, Snapshot(scope), wantChanged},
+        {"unchanged keys from the earlier record", before, Snapshot(scope, &before), wantChanged},
+        {"with content", beforeWithContent, Snapshot(content, &beforeWithContent), wantChangedWithContent},
+        {"unchanged trees from the record with notifications", beforeWatched, Snapshot(scope, &beforeWatched),
+         wantChanged},
+        {"unchanged keys from the earlier record read back from its file", before, Snapshot(scope, &beforeFromFile),
+         wantChanged},
+    };
+    for (const Record& r : records) {
+        SCOPED_TRACE(r.what);
+        const SnapshotDiff diff = CompareSnapshots(r.before, r.after);
+        std::vector<std::string> gone, appeared, changed;
+        for (const SnapshotChange& c : diff.gone)
+            gone.push_back(c.entry.Text());
+        for (const SnapshotChange& c : diff.appeared)
+            appeared.push_back(c.entry.Text());
+        for (const SnapshotChange& c : diff.changed)
+            changed.push_back(c.entry.Text());
+        EXPECT_EQ(wantGone, gone) << diff.Text();
+        EXPECT_EQ(wantAppeared, appeared) << diff.Text();
+        EXPECT_EQ(r.wantChanged, changed) << diff.Text();
+    }
+    // The keys whose own write time did not change (App2, Steady, Steady\Deep,
+    // Tree, Tree\A) are taken from the earlier record, not read again: with
+    // notifications Steady's tree whole, without opening Deep.
+    for (size_t i = 1; i < sizeof records / sizeof records[0]; ++i) {
+        if (&records[i].before != &beforeWithContent) {
+            EXPECT_EQ(5u, records[i].after.KeysReused()) << records[i].what;
+        }
+    }
 
     // Trees hold what lies below them, by whole names and in any case.
     const SnapshotEntry dir = FolderEntry(temp / "dir");
@@ -585,9 +668,9 @@ protected:
 
 TEST_F(UnattendedRunTest, LoggedSilentRunNamesEveryItemWithItsOutcomeAndShowsNoWindow)
 {
-    const Snapshot before(PrefixScope());
+    const Snapshot before = PrefixNow();
     EXPECT_EQ(0, m_program.Run("/noui " + LogSwitch("run.log")));
-    const Snapshot after(PrefixScope());
+    const Snapshot after = PrefixNow();
     ExpectOnlyTheClientGone(before, after);
     EXPECT_TRUE(m_program.Boxes().empty()) << m_program.Driver().Transcript();
     EXPECT_FALSE(m_program.Driver().SawProgressDialog());
@@ -625,12 +708,12 @@ TEST_F(UnattendedRunTest, LoggedSilentRunNamesEveryItemWithItsOutcomeAndShowsNoW
 
 TEST_F(UnattendedRunTest, PreviewChangesNothingAndListsExactlyWhatTheRunThenRemoves)
 {
-    const Snapshot before(PrefixScope());
+    const Snapshot before = PrefixNow();
     EXPECT_EQ(0, m_program.Run("/list /noui /exitcode " + LogSwitch("silent-preview.log")));
     EXPECT_TRUE(m_program.Boxes().empty()) << m_program.Driver().Transcript();
     // With the UI, one box says what the preview found and where the list is.
     EXPECT_EQ(0, m_program.Run("/list " + LogSwitch("preview.log"), {"ok"}));
-    const Snapshot unchanged(PrefixScope());
+    const Snapshot unchanged = PrefixNow();
     const SnapshotDiff diff = CompareSnapshots(before, unchanged);
     EXPECT_TRUE(diff.Empty()) << diff.Text();
     const std::vector<uidriver::Box> boxes = m_program.Boxes();
@@ -752,13 +835,13 @@ TEST_F(UnattendedRunTest, UnreadableInformationFileIsSaidAndNothingIsRemoved)
     const std::string info = m_folder + "\\dizore.prg";
     const std::string text =
         "Error: The registry information file cannot be read.  Nothing was removed.\n\n" + LowerAscii(info);
-    const Snapshot before(PrefixScope());
+    const Snapshot before = PrefixNow();
     {
         HeldFile held(info, 0);
         EXPECT_EQ(0, m_program.Run("", {"ok"}));
         EXPECT_EQ(2, m_program.Run("/noui /exitcode " + LogSwitch("run.log")));
     }
-    const Snapshot after(PrefixScope());
+    const Snapshot after = PrefixNow();
     const SnapshotDiff diff = CompareSnapshots(before, after);
     EXPECT_TRUE(diff.Empty()) << diff.Text();
 

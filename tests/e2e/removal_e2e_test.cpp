@@ -106,6 +106,16 @@ Message FailurePrompt(const std::string& fullPath)
             "question", "YesNo"};
 }
 
+// The answers for the boxes a run is to show: Yes to each question, OK to
+// every other box. Any box beyond them fails the run.
+std::vector<std::string> Answers(const std::vector<Message>& want)
+{
+    std::vector<std::string> answers;
+    for (const Message& message : want)
+        answers.push_back(message.buttons == "YesNo" ? "yes" : "ok");
+    return answers;
+}
+
 void ExpectMessages(const std::vector<Message>& want, ProgramRun& program)
 {
     const std::vector<uidriver::Box> got = program.Boxes();
@@ -211,12 +221,6 @@ TEST_F(RemovalRunTest, BothStepsReportTheirOutcomeAndSilentRunsDeleteTheSame)
             if (c.local == kFirstHeld)
                 heldLocal.reset(new HeldFile(client + "\\" + localEntries[0]));
 
-            ProgramRun program(exeFolder);
-            program.Driver().DefaultYesNo("yes");
-            EXPECT_EQ(0, program.Run(args));
-            heldSys.reset();
-            heldLocal.reset();
-
             std::vector<Message> want;
             switch (c.system) {
             case kAll: want.push_back(sys::AllRemoved(sysName)); break;
@@ -234,7 +238,13 @@ TEST_F(RemovalRunTest, BothStepsReportTheirOutcomeAndSilentRunsDeleteTheSame)
                 break;
             case kNone: want.push_back(local::NotFound(clientName)); break;
             }
-            ExpectMessages(ui ? want : std::vector<Message>{}, program);
+            if (!ui)
+                want.clear();
+            ProgramRun program(exeFolder);
+            EXPECT_EQ(0, program.Run(args, Answers(want)));
+            heldSys.reset();
+            heldLocal.reset();
+            ExpectMessages(want, program);
             if (!ui) {
                 EXPECT_FALSE(program.Driver().SawProgressDialog());
             }
@@ -265,10 +275,11 @@ TEST_F(RemovalRunTest, MissingOrEmptyListsSayNoListThenNoFilesForEachStep)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteTextFile(exeFolder + "\\dizore.prg", c.info);
+        const std::vector<Message> want = {sys::NoList(InfoFileForMessages()), NoFiles(),
+                                           local::NoList(InfoFileForMessages()), NoFiles()};
         ProgramRun program(exeFolder);
-        EXPECT_EQ(0, program.Run(""));
-        ExpectMessages({sys::NoList(InfoFileForMessages()), NoFiles(), local::NoList(InfoFileForMessages()), NoFiles()},
-                       program);
+        EXPECT_EQ(0, program.Run("", Answers(want)));
+        ExpectMessages(want, program);
 
         ProgramRun silent(exeFolder);
         EXPECT_EQ(0, silent.Run("/noui"));
@@ -277,55 +288,51 @@ TEST_F(RemovalRunTest, MissingOrEmptyListsSayNoListThenNoFilesForEachStep)
     EXPECT_TRUE(FileExists(client + "\\zu1.dll"));
 }
 
-// The client registered on another local drive: the files are looked for
-// there, and the messages name the folder in upper case.
-TEST_F(RemovalRunTest, ClientOnAnotherLocalDriveIsCleanedThere)
+// The client folder is the one its registration names, on any local drive
+// (the messages name it in upper case), or without a registration the
+// built-in default; a folder with the same files that is not registered is
+// not the client's. A second run finds nothing there.
+TEST_F(RemovalRunTest, ClientIsCleanedWhereItsRegistrationOrTheDefaultSays)
 {
     struct Case {
-        const char* drive;      // M: RAM disk, F: floppy
-        bool trailingBackslash; // in the "Path" value
+        const char* what;
+        const char* drive;        // where the registered folder lies; nullptr: not registered
+        bool trailingBackslash;   // in the "Path" value
     };
-    const Case cases[] = {{"m:", false}, {"F:", true}};
+    const Case cases[] = {
+        {"RAM disk M:", "m:", false},
+        {"floppy F:, with a trailing backslash", "F:", true},
+        {"not registered", nullptr, false},
+    };
     WriteInfo();
+    MakeFiles(client, localEntries);   // not registered, so never the client's
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.drive);
-        const std::string top = std::string(c.drive) + "\\" + UniqueName("ZuRm");
-        const std::string folder = top + "\\Client Dir";
+        SCOPED_TRACE(c.what);
+        const std::string drive = c.drive ? std::string(c.drive) + "\\" + UniqueName("ZuRm") : "";
+        const std::string folder = c.drive ? drive + "\\Client Dir" : "C:\\diziva\\zezuruvur";
+        const std::string shown = c.drive ? UpperAscii(folder) : "C:\\DIZIVA\\ZEZURUVUR";
+        if (!c.drive) {
+            ASSERT_FALSE(FolderExists(folder)) << "the default folder exists already";
+        }
+        // What the test made, and only that, goes again.
+        const std::string top = c.drive ? drive : FolderExists("C:\\diziva") ? folder : "C:\\diziva";
         MakeFiles(folder, localEntries);
-        Register(folder + (c.trailingBackslash ? "\\" : ""));
+        if (c.drive)
+            Register(folder + (c.trailingBackslash ? "\\" : ""));
+        else
+            DeleteRegKeyTree(HKEY_LOCAL_MACHINE, kAppPaths);
 
         ProgramRun first(exeFolder);
-        EXPECT_EQ(0, first.Run(""));
+        EXPECT_EQ(0, first.Run("", {"ok", "ok"}));
         ExpectMessages({sys::NotFound(sysName), local::AllRemoved()}, first);
         EXPECT_EQ((std::vector<bool>{false, false}), Present(folder, localEntries));
 
         ProgramRun again(exeFolder);
-        EXPECT_EQ(0, again.Run(""));
-        ExpectMessages({sys::NotFound(sysName), local::NotFound(UpperAscii(folder))}, again);
+        EXPECT_EQ(0, again.Run("", {"ok", "ok"}));
+        ExpectMessages({sys::NotFound(sysName), local::NotFound(shown)}, again);
         RemoveTree(top);
     }
-}
-
-TEST_F(RemovalRunTest, UnregisteredClientIsLookedForInTheDefaultFolder)
-{
-    const std::string folder = "C:\\diziva\\zezuruvur";
-    const bool hadDiziva = FolderExists("C:\\diziva");
-    ASSERT_FALSE(FolderExists(folder)) << "the default folder exists already";
-    MakeFiles(folder, localEntries);
-    MakeFiles(client, localEntries);   // not registered, so not the client's
-    WriteInfo();
-
-    ProgramRun first(exeFolder);
-    EXPECT_EQ(0, first.Run(""));
-    ExpectMessages({sys::NotFound(sysName), local::AllRemoved()}, first);
-    EXPECT_EQ((std::vector<bool>{false, false}), Present(folder, localEntries));
     EXPECT_EQ((std::vector<bool>{true, true}), Present(client, localEntries));
-
-    ProgramRun again(exeFolder);
-    EXPECT_EQ(0, again.Run(""));
-    ExpectMessages({sys::NotFound(sysName), local::NotFound("C:\\DIZIVA\\ZEZURUVUR")}, again);
-
-    RemoveTree(hadDiziva ? folder : "C:\\diziva");
 }
 
 // A client folder that is not on a local drive, or on no drive at all, is
@@ -349,7 +356,7 @@ TEST_F(RemovalRunTest, ClientFolderNotOnALocalDriveIsLeftAlone)
             c.exists ? local::NotLocal(UpperAscii(folder)) : local::NoRoot(UpperAscii(folder) + "\\");
 
         ProgramRun program(exeFolder);
-        EXPECT_EQ(0, program.Run(""));
+        EXPECT_EQ(0, program.Run("", {"ok", "ok"}));
         ExpectMessages({sys::NotFound(sysName), refusal}, program);
 
         ProgramRun silent(exeFolder);
@@ -402,8 +409,8 @@ TEST_F(RemovalRunTest, SystemFolderNotOnALocalDriveIsLeftAlone)
     const char* type = std::getenv("CLEANUP_SYSTEM_DRIVE_TYPE");
     if (!type || !*type)
         GTEST_SKIP() << "C: is a fixed drive in this run (CLEANUP_SYSTEM_DRIVE_TYPE not set)";
-    const UINT want = std::string(type) == "network" ? DRIVE_REMOTE : DRIVE_CDROM;
-    ASSERT_EQ(want, GetDriveTypeA("C:\\")) << "C: was not made a " << type << " drive";
+    const UINT wantType = std::string(type) == "network" ? DRIVE_REMOTE : DRIVE_CDROM;
+    ASSERT_EQ(wantType, GetDriveTypeA("C:\\")) << "C: was not made a " << type << " drive";
 
     const std::string top = std::string("M:\\") + UniqueName("zurm");
     const std::string folder = top + "\\Client Dir";
@@ -413,12 +420,11 @@ TEST_F(RemovalRunTest, SystemFolderNotOnALocalDriveIsLeftAlone)
         SCOPED_TRACE(*args ? "silent" : "with UI");
         MakeFiles(sysDir, sysEntries);
         MakeFiles(folder, localEntries);
+        const std::vector<Message> want =
+            *args ? std::vector<Message>{} : std::vector<Message>{sys::NotLocal(sysName, sysName + "\\"), local::AllRemoved()};
         ProgramRun program(exeFolder);
-        EXPECT_EQ(0, program.Run(args));
-        if (*args)
-            ExpectMessages({}, program);
-        else
-            ExpectMessages({sys::NotLocal(sysName, sysName + "\\"), local::AllRemoved()}, program);
+        EXPECT_EQ(0, program.Run(args, Answers(want)));
+        ExpectMessages(want, program);
         EXPECT_EQ((std::vector<bool>{true, true}), Present(sysDir, sysEntries));
         EXPECT_EQ((std::vector<bool>{false, false}), Present(folder, localEntries));
     }

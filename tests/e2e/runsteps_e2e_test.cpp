@@ -111,12 +111,21 @@ TEST_F(RunStepsTest, ShortcutThatCannotBeDeletedIsLeftWithoutAWord)
     ProgramRun program(temp / "bin");
     {
         HeldFile held(startMenu + "\\Programs\\ZezurUvur 5\\a.lnk");
-        EXPECT_EQ(0, program.Run(""));
+        EXPECT_EQ(0, program.Run("", {"ok", "ok", "ok", "ok"}));
     }
 
-    // With the UI on, the run's own steps still say nothing.
-    for (const uidriver::Box& box : program.Boxes())
-        EXPECT_EQ(std::string::npos, box.text.find(".lnk")) << box.text;
+    // With the UI on, the run's own steps still say nothing: the only boxes
+    // are the two file steps' (the information file lists no files).
+    const std::vector<uidriver::Box> boxes = program.Boxes();
+    const std::vector<std::string> want = {"Error: Unable to locate system file list in file:",
+                                           "Error: No files were removed.",
+                                           "Error: Unable to locate client file list in file:",
+                                           "Error: No files were removed."};
+    ASSERT_EQ(want.size(), boxes.size()) << program.Driver().Transcript();
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(0u, boxes[i].text.find(want[i])) << boxes[i].text;
+        EXPECT_EQ(std::string::npos, boxes[i].text.find(".lnk")) << boxes[i].text;
+    }
     EXPECT_TRUE(FileExists(desktop + "\\ZezurUvur 5.lnk"));
     EXPECT_FALSE(FileExists(desktop + "\\ZezurUvur.lnk"));
     EXPECT_TRUE(FileExists(startMenu + "\\Programs\\ZezurUvur 5\\a.lnk"));

@@ -28,7 +28,7 @@ TEST_F(StartupTest, MissingInformationFileGivesOneMessageWithTheLowerCasePath)
     for (const char* args : {"", "/noui", "-x /NoUi"}) {
         SCOPED_TRACE(args);
         ProgramRun program(exeFolder);
-        EXPECT_EQ(0, program.Run(args));
+        EXPECT_EQ(0, program.Run(args, {"ok"}));
         std::vector<uidriver::Box> boxes = program.Boxes();
         ASSERT_EQ(1u, boxes.size());
         EXPECT_EQ("Error: Registry information file not found:\n\n" + LowerAscii(exeFolder) + "\\dizore.prg",
@@ -50,7 +50,7 @@ TEST_F(StartupTest, LooksBesideItselfWhateverTheCurrentFolder)
     // one beside the program.
     WriteTextFile(elsewhere / "dizore.prg", "[ZezurUvur32 System Files]\nzu1.dll=\n");
     ProgramRun program(exeFolder);
-    EXPECT_EQ(0, program.Run("/noui", {}, elsewhere.Path()));
+    EXPECT_EQ(0, program.Run("/noui", {"ok"}, elsewhere.Path()));
     std::vector<uidriver::Box> boxes = program.Boxes();
     ASSERT_EQ(1u, boxes.size());
     EXPECT_NE(std::string::npos, boxes[0].text.find(LowerAscii(exeFolder) + "\\dizore.prg"));
@@ -60,7 +60,7 @@ TEST_F(StartupTest, FolderNamedLikeTheInformationFileCountsAsPresent)
 {
     ProgramRun program(exeFolder);
     MakeFolders(exeFolder + "\\dizore.prg");
-    EXPECT_EQ(0, program.Run("/noui"));
+    EXPECT_EQ(0, program.Run("/noui", {"ok"}));
     // The file is taken as present, not as missing; but as it cannot be
     // read, the run says so, even a silent one, rather than take it for a
     // file that lists nothing.

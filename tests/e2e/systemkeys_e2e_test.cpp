@@ -217,12 +217,12 @@ TEST(SystemKeyRunTest, EachSystemTreeIsRefusedAndKeepsAllButWhatTheFileNamesInsi
     for (const SystemTree& tree : trees)
         childrenBefore.push_back(ChildNames(tree.root, tree.path));
     WriteTextFile(folder + "\\dizore.prg", absolute + relative);
-    const Snapshot before(PrefixScope());
+    const Snapshot before = PrefixNow();
 
     EXPECT_EQ(0, program.Run("/noui \"/log=" + temp / "run.log" + "\""));
     EXPECT_TRUE(program.Boxes().empty()) << program.Driver().Transcript();
 
-    const Snapshot after(PrefixScope());
+    const Snapshot after = PrefixNow();
     const std::string log = ReadTextFile(temp / "run.log");
     const std::map<std::string, std::string> refused = RefusedKeys(log);
     for (size_t i = 0; i < trees.size(); ++i) {

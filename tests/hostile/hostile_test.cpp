@@ -116,25 +116,25 @@ void ExpectOnlyNamedItemsGone(const HostileCase& hostileCase, const std::map<Sna
 }
 
 // The prefix before any client of these tests was installed, recorded once
-// per test program (a walk of the whole registry takes seconds): before
-// each run only what the installation touched is walked again and laid
-// over it; after each run the whole prefix is walked. The folders that
-// hold the clients are made first, empty, so that everything an
-// installation adds lies inside a walked folder.
+// per test program: before each run only what the installation touched is
+// walked again and laid over it; after each run the whole prefix is walked,
+// unchanged keys taken from the pristine record. The folders that hold the
+// clients are made first, empty, so that everything an installation adds
+// lies inside a walked folder.
 class HostileEnvironment : public testing::Environment {
 public:
     const Snapshot& Pristine(const HostileLayout& layout)
     {
-        if (!m_pristine) {
+        if (!m_recorded) {
             for (const std::string& folder : layout.containers) {
                 if (!FolderExists(folder)) {
                     MakeFolders(folder);
                     m_madeContainers.push_back(folder);
                 }
             }
-            m_pristine.reset(new Snapshot(PrefixScope()));
+            m_recorded = true;
         }
-        return *m_pristine;
+        return PristinePrefix();
     }
 
     void TearDown() override
@@ -144,7 +144,7 @@ public:
     }
 
 private:
-    std::unique_ptr<Snapshot> m_pristine;
+    bool m_recorded = false;
     std::vector<std::string> m_madeContainers;
 };
 
@@ -182,7 +182,7 @@ void RunHostileSeed(unsigned seed)
     footprint.keys.clear();
     install.AddFootprint(&footprint);
     guards.AddFootprint(&footprint);
-    const Snapshot installed(footprint);
+    const Snapshot installed(footprint, &pristine);
     std::map<SnapshotEntry, std::string> before = pristine.Entries();
     for (const auto& entry : installed.Entries())
         before[entry.first] = entry.second;
@@ -193,7 +193,7 @@ void RunHostileSeed(unsigned seed)
     // driver sees any window the run shows; a silent logged run shows none.
     const int code = program.Run("/noui \"/log=" + logPath + "\"");
     const DWORD took = GetTickCount() - started;
-    const Snapshot after(PrefixScope());
+    const Snapshot after = PrefixNow();
 
     char exitText[32];
     std::snprintf(exitText, sizeof exitText, "0x%08X", static_cast<unsigned>(code));
@@ -225,7 +225,7 @@ void RunHostileSeeds(const std::vector<unsigned>& seeds)
     for (unsigned seed : seeds)
         RunHostileSeed(seed);
     const HostileLayout layout = MakeHostileLayout("");
-    const SnapshotDiff left = CompareSnapshots(g_environment->Pristine(layout), Snapshot(PrefixScope()));
+    const SnapshotDiff left = CompareSnapshots(g_environment->Pristine(layout), PrefixNow());
     EXPECT_TRUE(left.Empty()) << "the installations left behind:\n" << left.Text();
 }
 

@@ -19,28 +19,42 @@ std::string UniqueName()
     return buf;
 }
 
-void RemoveTreeRecursive(const std::string& path)
+// Wide, so that names outside the ANSI code page go as well.
+void RemoveTreeRecursive(const std::wstring& path)
 {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((path + "\\*").c_str(), &fd);
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &fd);
     if (h != INVALID_HANDLE_VALUE) {
         do {
-            std::string name = fd.cFileName;
-            if (name == "." || name == "..")
+            const std::wstring name = fd.cFileName;
+            if (name == L"." || name == L"..")
                 continue;
-            std::string full = path + "\\" + name;
-            SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+            const std::wstring full = path + L"\\" + name;
+            SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
             if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
                 RemoveTreeRecursive(full);
             else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveDirectoryA(full.c_str());
+                RemoveDirectoryW(full.c_str());
             else
-                DeleteFileA(full.c_str());
-        } while (FindNextFileA(h, &fd));
+                DeleteFileW(full.c_str());
+        } while (FindNextFileW(h, &fd));
         FindClose(h);
     }
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    RemoveDirectoryA(path.c_str());
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryW(path.c_str());
+}
+
+std::wstring WideFromAnsi(const std::string& text)
+{
+    const int cch = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, NULL, 0);
+    std::wstring wide(cch > 0 ? cch : 1, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], cch);
+    return wide.c_str();
+}
+
+std::string KeyText(HKEY root, const std::string& subKey)
+{
+    return RootKeyName(root) + "\\" + subKey;
 }
 
 class Key {
@@ -52,7 +66,8 @@ public:
         if (rc != ERROR_SUCCESS)
             m_h = NULL;
         if (create && !m_h)
-            ADD_FAILURE() << "cannot create key " << subKey << " (" << rc << ")";
+            ADD_FAILURE() << "cannot create or open the key " << KeyText(root, subKey) << " ("
+                          << Win32ErrorText(static_cast<DWORD>(rc)) << ")";
     }
     ~Key() { if (m_h) RegCloseKey(m_h); }
     Key(const Key&) = delete;
@@ -71,7 +86,8 @@ void SetRegData(HKEY root, const std::string& subKey, const std::string& name, D
         return;
     LONG rc = RegSetValueExA(key.get(), name.empty() ? NULL : name.c_str(), 0, type, data, cb);
     if (rc != ERROR_SUCCESS)
-        ADD_FAILURE() << "cannot set value " << name << " of " << subKey << " (" << rc << ")";
+        ADD_FAILURE() << "cannot set the value \"" << name << "\" of " << KeyText(root, subKey) << " ("
+                      << Win32ErrorText(static_cast<DWORD>(rc)) << ")";
 }
 
 } // namespace
@@ -100,13 +116,23 @@ HeldFile::HeldFile(const std::string& path, DWORD share)
     : m_h(CreateFileA(path.c_str(), GENERIC_READ, share, NULL, OPEN_EXISTING, 0, NULL))
 {
     if (m_h == INVALID_HANDLE_VALUE)
-        ADD_FAILURE() << "cannot hold " << path << " open (" << GetLastError() << ")";
+        ADD_FAILURE() << "cannot hold " << path << " open (" << Win32ErrorText(GetLastError()) << ")";
 }
 
 HeldFile::~HeldFile()
 {
     if (m_h != INVALID_HANDLE_VALUE)
         CloseHandle(m_h);
+}
+
+std::string Win32ErrorText(DWORD error)
+{
+    char text[512] = {0};
+    DWORD cch = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error, 0, text,
+                               sizeof text, NULL);
+    while (cch > 0 && (text[cch - 1] == '\r' || text[cch - 1] == '\n' || text[cch - 1] == ' '))
+        text[--cch] = '\0';
+    return "error " + std::to_string(error) + ": " + (cch > 0 ? text : "(no text)");
 }
 
 void WriteTextFile(const std::string& path, const std::string& text)
@@ -116,35 +142,70 @@ void WriteTextFile(const std::string& path, const std::string& text)
         MakeFolders(path.substr(0, slash));
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (h == INVALID_HANDLE_VALUE) {
-        ADD_FAILURE() << "cannot write " << path << " (" << GetLastError() << ")";
+        ADD_FAILURE() << "cannot write " << path << " (" << Win32ErrorText(GetLastError()) << ")";
         return;
     }
     DWORD written = 0;
-    WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, NULL);
+    if (!WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, NULL) || written != text.size())
+        ADD_FAILURE() << "cannot write " << path << ": " << written << " of " << text.size() << " bytes written ("
+                      << Win32ErrorText(GetLastError()) << ")";
     CloseHandle(h);
 }
 
-std::string ReadTextFile(const std::string& path)
+namespace {
+
+std::string Utf8FromWidePath(const std::wstring& wide)
 {
-    const int cch = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, NULL, 0);
-    std::wstring wide(cch > 0 ? cch : 1, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &wide[0], cch);
-    return ReadTextFileW(wide.c_str());
+    const int cb = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, NULL, 0, NULL, NULL);
+    std::string text(cb > 0 ? cb : 1, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, &text[0], cb, NULL, NULL);
+    return text.c_str();
 }
 
-std::string ReadTextFileW(const std::wstring& path)
+// The file's bytes; a file that is absent is quiet when absentIsFine.
+std::string ReadWhole(const std::wstring& path, bool absentIsFine)
 {
     std::string text;
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
                            OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE)
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (!(absentIsFine && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)))
+            ADD_FAILURE() << "cannot open " << Utf8FromWidePath(path) << " to read it (" << Win32ErrorText(error)
+                          << ")";
         return text;
+    }
     char buf[4096];
     DWORD got = 0;
-    while (ReadFile(h, buf, sizeof buf, &got, NULL) && got > 0)
+    BOOL ok;
+    while ((ok = ReadFile(h, buf, sizeof buf, &got, NULL)) && got > 0)
         text.append(buf, got);
+    if (!ok)
+        ADD_FAILURE() << "cannot read " << Utf8FromWidePath(path) << " (" << Win32ErrorText(GetLastError()) << ")";
     CloseHandle(h);
     return text;
+}
+
+} // namespace
+
+std::string ReadTextFile(const std::string& path)
+{
+    return ReadWhole(WideFromAnsi(path), false);
+}
+
+std::string ReadTextFileW(const std::wstring& path)
+{
+    return ReadWhole(path, false);
+}
+
+std::string ReadTextFileIfPresent(const std::string& path)
+{
+    return ReadWhole(WideFromAnsi(path), true);
+}
+
+std::string ReadTextFileIfPresentW(const std::wstring& path)
+{
+    return ReadWhole(path, true);
 }
 
 bool FileExists(const std::string& path)
@@ -162,14 +223,26 @@ bool FolderExists(const std::string& path)
 void MakeFolders(const std::string& path)
 {
     for (size_t i = 3; i <= path.size(); ++i) {
-        if (i == path.size() || path[i] == '\\')
-            CreateDirectoryA(path.substr(0, i).c_str(), NULL);
+        if (i == path.size() || path[i] == '\\') {
+            const std::string folder = path.substr(0, i);
+            if (!CreateDirectoryA(folder.c_str(), NULL) && GetLastError() != ERROR_ALREADY_EXISTS) {
+                ADD_FAILURE() << "cannot make the folder " << folder << " (" << Win32ErrorText(GetLastError())
+                              << ")";
+                return;
+            }
+        }
     }
+    if (!FolderExists(path))
+        ADD_FAILURE() << "cannot make the folder " << path << ": a file of that name is in the way";
 }
 
 void RemoveTree(const std::string& path)
 {
-    RemoveTreeRecursive(path);
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return;
+    RemoveTreeRecursive(WideFromAnsi(path));
+    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        ADD_FAILURE() << "cannot remove the folder " << path << " (something in it is held open or protected)";
 }
 
 void SetRegString(HKEY root, const std::string& subKey, const std::string& name, const std::string& value,
@@ -234,7 +307,22 @@ std::string GetRegString(HKEY root, const std::string& subKey, const std::string
     return buf;
 }
 
+namespace {
+
+void DeleteRegKeyTreeRecursive(HKEY root, const std::string& subKey);
+
+} // namespace
+
 void DeleteRegKeyTree(HKEY root, const std::string& subKey)
+{
+    DeleteRegKeyTreeRecursive(root, subKey);
+    if (RegKeyExists(root, subKey))
+        ADD_FAILURE() << "cannot delete the key " << KeyText(root, subKey);
+}
+
+namespace {
+
+void DeleteRegKeyTreeRecursive(HKEY root, const std::string& subKey)
 {
     HKEY h = NULL;
     if (RegOpenKeyExA(root, subKey.c_str(), 0, KEY_ALL_ACCESS, &h) != ERROR_SUCCESS)
@@ -245,13 +333,15 @@ void DeleteRegKeyTree(HKEY root, const std::string& subKey)
         if (RegEnumKeyExA(h, 0, name, &cch, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
             break;
         std::string child = subKey + "\\" + name;
-        DeleteRegKeyTree(root, child);
+        DeleteRegKeyTreeRecursive(root, child);
         if (RegKeyExists(root, child))
             break;
     }
     RegCloseKey(h);
     RegDeleteKeyA(root, subKey.c_str());
 }
+
+} // namespace
 
 std::string LowerAscii(std::string s)
 {

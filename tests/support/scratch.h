@@ -57,15 +57,31 @@ private:
     HANDLE m_h;
 };
 
+// Each helper that makes, writes or reads something fails the running test
+// (ADD_FAILURE, with the path and the Win32 error) when it cannot: a test
+// never goes on with a fixture that is not what it says. Only the helpers
+// named "...IfPresent" take a missing thing quietly.
+
+// "error 5: Access is denied." for a Win32 error code.
+std::string Win32ErrorText(DWORD error);
+
 // Writes text to path, making the folders on the way.
 void WriteTextFile(const std::string& path, const std::string& text);
+// The whole file; a file that cannot be opened or read fails the test (and
+// gives "").
 std::string ReadTextFile(const std::string& path);
 // The same for a wide path (a name outside the ANSI code page).
 std::string ReadTextFileW(const std::wstring& path);
+// For a file that may well not be there: "" and no failure when it is not
+// (any other reason it cannot be read still fails the test).
+std::string ReadTextFileIfPresent(const std::string& path);
+std::string ReadTextFileIfPresentW(const std::wstring& path);
 bool FileExists(const std::string& path);    // a file, not a folder
 bool FolderExists(const std::string& path);
 void MakeFolders(const std::string& path);   // every missing folder on the way
-// Removes a folder tree with plain Win32 calls, clearing read-only bits.
+// Removes a folder tree with plain Win32 calls, clearing read-only bits; a
+// tree that is still there afterwards fails the test (one that was never
+// there does not).
 void RemoveTree(const std::string& path);
 
 // Registry helpers (root given as handle, subkey path as text). Set* creates
@@ -82,7 +98,8 @@ bool RegKeyExists(HKEY root, const std::string& subKey);
 bool RegValueExists(HKEY root, const std::string& subKey, const std::string& name);
 // The data of a string value, or "" when absent.
 std::string GetRegString(HKEY root, const std::string& subKey, const std::string& name);
-// Deletes a key with its subtree (test clean-up).
+// Deletes a key with its subtree (test clean-up); a key that was not there
+// is fine, one that is still there afterwards fails the test.
 void DeleteRegKeyTree(HKEY root, const std::string& subKey);
 // A root's name as the information file and the log spell it
 // ("HKEY_LOCAL_MACHINE"); "?" for a root the tests do not use.

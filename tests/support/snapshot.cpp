@@ -3,6 +3,7 @@
 #include "support/scratch.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <tuple>
 
@@ -79,11 +80,15 @@ std::string LinkTarget(HKEY key)
     return UpperAscii(Utf8(std::wstring(target, cb / sizeof(WCHAR))));
 }
 
-class Walker {
+} // namespace
+
+class SnapshotWalker {
 public:
-    Walker(const SnapshotScope& scope, std::map<SnapshotEntry, std::string>& entries)
-        : m_entries(entries)
+    SnapshotWalker(const SnapshotScope& scope, Snapshot& out, const Snapshot* reference)
+        : m_entries(out.m_entries), m_out(out), m_reference(reference), m_hashContent(scope.hashContent)
     {
+        if (m_reference && m_reference->m_watches)
+            m_referenceWatches = m_reference->m_watches.get();
         for (const std::string& folder : scope.skippedFolders)
             m_skippedFolders.push_back(UpperAscii(folder));
         for (const RegistryTree& tree : scope.skippedKeys)
@@ -134,20 +139,34 @@ private:
     }
     std::string FileState(const std::wstring& path, const WIN32_FIND_DATAW& fd) const;
     void RecordValues(HKEY key, const std::string& keyPath, DWORD cchMaxName, DWORD cbMaxData);
+    // Takes the values and subkey names of an unchanged key from the
+    // reference; false when the key changed or the reference lacks it.
+    bool ReuseKey(const std::string& keyPath, const Snapshot::KeyMark& now);
+    // Takes a whole tree from the reference when its notification says that
+    // nothing in it changed since; false when it may have.
+    bool ReuseTree(const std::string& keyPath);
+    // Keeps key open as a notification of changes to its tree.
+    void Watch(const std::string& keyPath, HKEY key);
+    void NoteLink();
 
     std::map<SnapshotEntry, std::string>& m_entries;
+    Snapshot& m_out;
+    const Snapshot* m_reference;
+    bool m_hashContent;
+    const std::map<std::string, Snapshot::KeyWatch>* m_referenceWatches = nullptr;
+    std::vector<std::string> m_watchedAbove;   // the watched keys above the one walked
     std::vector<std::string> m_skippedFolders;
     std::vector<std::string> m_skippedKeys;
     std::vector<std::string> m_walkedKeyNames;
 };
 
-std::string Walker::FileState(const std::wstring& path, const WIN32_FIND_DATAW& fd) const
+std::string SnapshotWalker::FileState(const std::wstring& path, const WIN32_FIND_DATAW& fd) const
 {
     const ULONGLONG cb = (static_cast<ULONGLONG>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
     const ULONGLONG time = (static_cast<ULONGLONG>(fd.ftLastWriteTime.dwHighDateTime) << 32) |
                            fd.ftLastWriteTime.dwLowDateTime;
     std::string state = Format("attributes %08llx, %llu bytes, written %016llx", fd.dwFileAttributes, cb, time);
-    if (cb > kCbHashedMax)
+    if (!m_hashContent || cb > kCbHashedMax)
         return state;
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
                            OPEN_EXISTING, 0, NULL);
@@ -162,7 +181,7 @@ std::string Walker::FileState(const std::wstring& path, const WIN32_FIND_DATAW& 
     return state + Format(", content %016llx", hash.Value());
 }
 
-void Walker::WalkFolder(const std::wstring& folder)
+void SnapshotWalker::WalkFolder(const std::wstring& folder)
 {
     const std::wstring prefix = folder.back() == L'\\' ? folder : folder + L"\\";
     WIN32_FIND_DATAW fd;
@@ -193,7 +212,7 @@ void Walker::WalkFolder(const std::wstring& folder)
         WalkFolder(subfolder);
 }
 
-void Walker::RecordValues(HKEY key, const std::string& keyPath, DWORD cchMaxName, DWORD cbMaxData)
+void SnapshotWalker::RecordValues(HKEY key, const std::string& keyPath, DWORD cchMaxName, DWORD cbMaxData)
 {
     std::vector<WCHAR> name(cchMaxName + 2);
     std::vector<BYTE> data(cbMaxData + 2);
@@ -225,10 +244,86 @@ void Walker::RecordValues(HKEY key, const std::string& keyPath, DWORD cchMaxName
     }
 }
 
-void Walker::WalkKey(HKEY root, const std::wstring& subKey)
+bool SnapshotWalker::ReuseKey(const std::string& keyPath, const Snapshot::KeyMark& now)
+{
+    if (!m_reference)
+        return false;
+    const auto old = m_reference->m_keyMarks.find(keyPath);
+    if (old == m_reference->m_keyMarks.end() || now.written == 0 || old->second.written != now.written ||
+        old->second.subKeys != now.subKeys || old->second.values != now.values)
+        return false;
+    const std::map<SnapshotEntry, std::string>& from = m_reference->m_entries;
+    for (auto value = from.lower_bound(SnapshotEntry{SnapshotEntry::kValue, keyPath, ""});
+         value != from.end() && value->first.kind == SnapshotEntry::kValue && value->first.path == keyPath; ++value)
+        m_entries.insert(m_entries.end(), *value);
+    Snapshot::KeyMark& mark = m_out.m_keyMarks[keyPath];
+    mark = now;
+    mark.children = old->second.children;
+    return true;
+}
+
+bool SnapshotWalker::ReuseTree(const std::string& keyPath)
+{
+    if (!m_referenceWatches)
+        return false;
+    const auto watch = m_referenceWatches->find(keyPath);
+    const auto mark = m_reference->m_keyMarks.find(keyPath);
+    if (watch == m_referenceWatches->end() || mark == m_reference->m_keyMarks.end() || watch->second.holdsLink ||
+        WaitForSingleObject(watch->second.changed, 0) != WAIT_TIMEOUT)
+        return false;
+    // A key deleted (and perhaps made again) since is another key: its old
+    // handle no longer answers, or answers with another write time.
+    FILETIME written = {};
+    if (RegQueryInfoKeyW(watch->second.key, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, &written) !=
+            ERROR_SUCCESS ||
+        ((static_cast<ULONGLONG>(written.dwHighDateTime) << 32) | written.dwLowDateTime) != mark->second.written)
+        return false;
+    // The key, then everything whose path begins with the key's and a
+    // backslash: one range of the record for keys, one for values.
+    const std::map<SnapshotEntry, std::string>& from = m_reference->m_entries;
+    const std::string below = keyPath + "\\", after = keyPath + "]";
+    for (const SnapshotEntry::Kind kind : {SnapshotEntry::kKey, SnapshotEntry::kValue}) {
+        const auto self = from.lower_bound(SnapshotEntry{kind, keyPath, ""});
+        for (auto e = self; e != from.end() && e->first.kind == kind && e->first.path == keyPath; ++e)
+            m_entries.insert(*e);
+        const auto last = from.lower_bound(SnapshotEntry{kind, after, ""});
+        for (auto e = from.lower_bound(SnapshotEntry{kind, below, ""}); e != last; ++e) {
+            m_entries.insert(*e);
+            m_out.m_keysReused += kind == SnapshotEntry::kKey ? 1 : 0;
+        }
+    }
+    const auto& marks = m_reference->m_keyMarks;
+    m_out.m_keyMarks.insert(*mark);
+    m_out.m_keyMarks.insert(marks.lower_bound(below), marks.lower_bound(after));
+    ++m_out.m_keysReused;
+    return true;
+}
+
+void SnapshotWalker::Watch(const std::string& keyPath, HKEY key)
+{
+    HANDLE changed = CreateEventA(NULL, TRUE, FALSE, NULL);
+    const DWORD filter = REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_ATTRIBUTES | REG_NOTIFY_CHANGE_LAST_SET |
+                         REG_NOTIFY_CHANGE_SECURITY;
+    if (changed && RegNotifyChangeKeyValue(key, TRUE, filter, changed, TRUE) == ERROR_SUCCESS) {
+        (*m_out.m_watches)[keyPath] = Snapshot::KeyWatch{key, changed, false};
+        m_watchedAbove.push_back(keyPath);
+    } else {
+        if (changed)
+            CloseHandle(changed);
+        RegCloseKey(key);
+    }
+}
+
+void SnapshotWalker::NoteLink()
+{
+    for (const std::string& watched : m_watchedAbove)
+        (*m_out.m_watches)[watched].holdsLink = true;
+}
+
+void SnapshotWalker::WalkKey(HKEY root, const std::wstring& subKey)
 {
     const std::string keyPath = KeyPathText(root, Utf8(subKey));
-    if (IsSkippedKey(keyPath))
+    if (IsSkippedKey(keyPath) || ReuseTree(keyPath))
         return;
     // Opened as itself: a link is then told by its target, and any other
     // key opens as usual.
@@ -241,6 +336,8 @@ void Walker::WalkKey(HKEY root, const std::wstring& subKey)
     const std::string target = LinkTarget(key);
     if (!target.empty()) {
         RegCloseKey(key);
+        if (m_out.m_watches)
+            NoteLink();
         if (IsWalkedElsewhere(target)) {
             m_entries[SnapshotEntry{SnapshotEntry::kKey, keyPath, ""}] = "link to " + target;
             return;
@@ -252,24 +349,43 @@ void Walker::WalkKey(HKEY root, const std::wstring& subKey)
     }
     m_entries[SnapshotEntry{SnapshotEntry::kKey, keyPath, ""}] = "";
 
-    DWORD cchMaxSubKey = 0, cchMaxName = 0, cbMaxData = 0;
-    RegQueryInfoKeyW(key, NULL, NULL, NULL, NULL, &cchMaxSubKey, NULL, NULL, &cchMaxName, &cbMaxData, NULL, NULL);
-    RecordValues(key, keyPath, cchMaxName, cbMaxData);
-
-    std::vector<std::wstring> children;
-    std::vector<WCHAR> name(cchMaxSubKey + 2 > 256 ? cchMaxSubKey + 2 : 256);
-    for (DWORD index = 0;; ++index) {
-        DWORD cchName = static_cast<DWORD>(name.size());
-        if (RegEnumKeyExW(key, index, name.data(), &cchName, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
-            break;
-        children.push_back(std::wstring(name.data(), cchName));
+    DWORD subKeys = 0, cchMaxSubKey = 0, values = 0, cchMaxName = 0, cbMaxData = 0;
+    FILETIME written = {};
+    Snapshot::KeyMark mark = {0, 0, 0, {}};
+    if (RegQueryInfoKeyW(key, NULL, NULL, NULL, &subKeys, &cchMaxSubKey, NULL, &values, &cchMaxName, &cbMaxData,
+                         NULL, &written) == ERROR_SUCCESS)
+        mark = {(static_cast<ULONGLONG>(written.dwHighDateTime) << 32) | written.dwLowDateTime, subKeys, values, {}};
+    // Armed before the key's values and subkeys are read: whatever changes
+    // after that shows in the notification.
+    const bool watched = m_out.m_watches && subKeys > 0;
+    if (ReuseKey(keyPath, mark)) {
+        ++m_out.m_keysReused;
+        if (watched)
+            Watch(keyPath, key);
+        else
+            RegCloseKey(key);
+    } else {
+        ++m_out.m_keysRead;
+        RecordValues(key, keyPath, cchMaxName, cbMaxData);
+        std::vector<WCHAR> name(cchMaxSubKey + 2 > 256 ? cchMaxSubKey + 2 : 256);
+        for (DWORD index = 0;; ++index) {
+            DWORD cchName = static_cast<DWORD>(name.size());
+            if (RegEnumKeyExW(key, index, name.data(), &cchName, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
+                break;
+            mark.children.push_back(std::wstring(name.data(), cchName));
+        }
+        if (watched)
+            Watch(keyPath, key);
+        else
+            RegCloseKey(key);
+        m_out.m_keyMarks[keyPath] = mark;
     }
-    RegCloseKey(key);
+    const std::vector<std::wstring> children = m_out.m_keyMarks[keyPath].children;
     for (const std::wstring& child : children)
         WalkKey(root, subKey.empty() ? child : subKey + L"\\" + child);
+    if (!m_watchedAbove.empty() && m_watchedAbove.back() == keyPath)
+        m_watchedAbove.pop_back();
 }
-
-} // namespace
 
 bool SnapshotEntry::operator<(const SnapshotEntry& other) const
 {
@@ -385,9 +501,17 @@ SnapshotScope PrefixScope()
     return scope;
 }
 
-Snapshot::Snapshot(const SnapshotScope& scope)
+Snapshot::Snapshot(const SnapshotScope& scope, const Snapshot* reference, bool watch)
 {
-    Walker walker(scope, m_entries);
+    if (watch)
+        m_watches.reset(new std::map<std::string, KeyWatch>, [](std::map<std::string, KeyWatch>* watches) {
+            for (const auto& w : *watches) {
+                RegCloseKey(w.second.key);
+                CloseHandle(w.second.changed);
+            }
+            delete watches;
+        });
+    SnapshotWalker walker(scope, *this, reference);
     // The files as they lie on disk: a 32-bit walker on 64-bit Windows would
     // otherwise see SysWOW64 a second time in place of System32.
     void* redirection = NULL;
@@ -448,4 +572,131 @@ SnapshotDiff UnexplainedBy(const SnapshotDiff& diff, const std::vector<SnapshotE
     unexplained.appeared = diff.appeared;
     unexplained.changed = diff.changed;
     return unexplained;
+}
+
+namespace {
+
+// Fields are written with their length first, so that any name or state
+// reads back whole.
+void PutField(std::string& out, const std::string& field)
+{
+    out += std::to_string(field.size());
+    out += ':';
+    out += field;
+}
+
+bool GetField(const std::string& in, size_t& at, std::string* field)
+{
+    const size_t colon = in.find(':', at);
+    if (colon == std::string::npos || colon == at)
+        return false;
+    const unsigned long long cb = std::strtoull(in.c_str() + at, NULL, 10);
+    if (cb > in.size() - colon - 1)
+        return false;
+    field->assign(in, colon + 1, static_cast<size_t>(cb));
+    at = colon + 1 + static_cast<size_t>(cb);
+    return true;
+}
+
+const char kRecordMark[] = "prefix record 1";
+const char kPrefixRecordFile[] = "C:\\cleanup-tests\\prefix-record";
+
+} // namespace
+
+void Snapshot::SaveKeys(const std::string& path) const
+{
+    std::string out;
+    PutField(out, kRecordMark);
+    for (const auto& entry : m_entries) {
+        if (entry.first.kind != SnapshotEntry::kKey && entry.first.kind != SnapshotEntry::kValue)
+            continue;
+        PutField(out, entry.first.kind == SnapshotEntry::kKey ? "k" : "v");
+        PutField(out, entry.first.path);
+        PutField(out, entry.first.name);
+        PutField(out, entry.second);
+    }
+    for (const auto& mark : m_keyMarks) {
+        PutField(out, "m");
+        PutField(out, mark.first);
+        PutField(out, std::to_string(mark.second.written) + " " + std::to_string(mark.second.subKeys) + " " +
+                          std::to_string(mark.second.values));
+        std::string children;
+        // As the registry spells them, UTF-16, so that any name reads back.
+        for (const std::wstring& child : mark.second.children)
+            PutField(children, std::string(reinterpret_cast<const char*>(child.data()), child.size() * sizeof(WCHAR)));
+        PutField(out, children);
+    }
+    PutField(out, "end");
+    const std::string partial = path + ".new";
+    HANDLE h = CreateFileA(partial.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    const BOOL whole = WriteFile(h, out.data(), static_cast<DWORD>(out.size()), &written, NULL) && written == out.size();
+    CloseHandle(h);
+    if (!whole || !MoveFileExA(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+        DeleteFileA(partial.c_str());
+}
+
+Snapshot Snapshot::LoadKeys(const std::string& path)
+{
+    Snapshot record;
+    std::string in;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return record;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(h, buffer, sizeof buffer, &got, NULL) && got > 0)
+        in.append(buffer, got);
+    CloseHandle(h);
+    size_t at = 0;
+    std::string tag, a, b, c;
+    if (!GetField(in, at, &tag) || tag != kRecordMark)
+        return record;
+    while (GetField(in, at, &tag)) {
+        if (tag == "end")
+            return record;
+        if (!GetField(in, at, &a) || !GetField(in, at, &b) || (tag != "m" && !GetField(in, at, &c)))
+            break;
+        if (tag == "k" || tag == "v") {
+            record.m_entries[SnapshotEntry{tag == "k" ? SnapshotEntry::kKey : SnapshotEntry::kValue, a, b}] = c;
+        } else if (tag == "m") {
+            KeyMark mark = {0, 0, 0, {}};
+            char* end = NULL;
+            mark.written = std::strtoull(b.c_str(), &end, 10);
+            mark.subKeys = static_cast<DWORD>(std::strtoul(end, &end, 10));
+            mark.values = static_cast<DWORD>(std::strtoul(end, &end, 10));
+            if (*end != '\0' || !GetField(in, at, &c))
+                break;
+            for (size_t from = 0; from < c.size();) {
+                std::string child;
+                if (!GetField(c, from, &child))
+                    break;
+                mark.children.push_back(std::wstring(reinterpret_cast<const WCHAR*>(child.data()),
+                                                     child.size() / sizeof(WCHAR)));
+            }
+            record.m_keyMarks[a] = mark;
+        } else {
+            break;
+        }
+    }
+    return Snapshot();   // not whole: no reference rather than a wrong one
+}
+
+const Snapshot& PristinePrefix()
+{
+    static const Snapshot pristine = [] {
+        CreateDirectoryA("C:\\cleanup-tests", NULL);
+        const Snapshot earlier = Snapshot::LoadKeys(kPrefixRecordFile);
+        Snapshot now(PrefixScope(), &earlier, true);
+        now.SaveKeys(kPrefixRecordFile);
+        return now;
+    }();
+    return pristine;
+}
+
+Snapshot PrefixNow()
+{
+    return Snapshot(PrefixScope(), &PristinePrefix());
 }

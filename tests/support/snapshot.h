@@ -1,14 +1,27 @@
 // A record of a Wine prefix's files and registry, taken before and after a
 // run, so a test can say exactly what the run changed. Files are recorded
-// with attributes, size, write time and (for small files) a hash of their
-// content; folders by name and attributes (their write time follows their
-// content); keys by name; values with type and data. Names are compared
-// without regard to letter case, as the file system and registry do.
+// with attributes, size and write time (and, where a test is about content,
+// a hash of the content of small files); folders by name and attributes
+// (their write time follows their content); keys by name; values with type
+// and data. Names are compared without regard to letter case, as the file
+// system and registry do.
+//
+// A walk of the whole prefix opens every key. Given an earlier record, a
+// walk takes from it the values and subkey names of each key whose write
+// time and counts are unchanged (the registry gives a key a new write time
+// whenever a value of it is set or deleted and whenever a subkey is made
+// or deleted), so that only keys that changed are read whole. A record
+// taken with watches keeps, for each key with subkeys, a notification of
+// any change in its tree (RegNotifyChangeKeyValue); a later walk with it as
+// reference takes a whole tree that has not changed since from it without
+// opening a key of it. A tree that holds a registry link is always walked:
+// a change behind the link would not reach the tree's notification.
 #pragma once
 
 #include <windows.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +60,10 @@ struct SnapshotScope {
     std::vector<std::string> skippedFolders;   // neither recorded nor walked
     std::vector<RegistryTree> keys;            // walked whole
     std::vector<RegistryTree> skippedKeys;     // neither recorded nor walked
+    // Whether files up to 1 MiB are told apart by a hash of their content
+    // too, for a test about content: a rewrite that keeps a file's size and
+    // write time shows only so. Reading every file costs most of a walk.
+    bool hashContent = false;
 };
 
 // The whole of drive C: and the HKLM and HKCU trees, less what changes
@@ -57,16 +74,65 @@ SnapshotScope PrefixScope();
 
 class Snapshot {
 public:
-    explicit Snapshot(const SnapshotScope& scope);
+    // A walk of scope; what an unchanged key holds is taken from reference
+    // when one is given (any earlier record: a key that changed since, or
+    // that it does not hold, is read whole).
+    // With watch, the record keeps notifications of changes to its trees,
+    // for later records that take it as their reference.
+    explicit Snapshot(const SnapshotScope& scope, const Snapshot* reference = nullptr, bool watch = false);
 
     // Each entry with the text of its state (attributes, size and time, or
     // type and data).
     const std::map<SnapshotEntry, std::string>& Entries() const { return m_entries; }
     bool Has(const SnapshotEntry& entry) const { return m_entries.count(entry) != 0; }
+    // How many keys were read whole, and how many taken from the reference.
+    size_t KeysRead() const { return m_keysRead; }
+    size_t KeysReused() const { return m_keysReused; }
+
+    // What a key was found to be, to tell later whether it changed: its write
+    // time and counts, and its subkeys' names.
+    struct KeyMark {
+        ULONGLONG written;
+        DWORD subKeys;
+        DWORD values;
+        std::vector<std::wstring> children;
+    };
+    const std::map<std::string, KeyMark>& KeyMarks() const { return m_keyMarks; }
+
+    // The registry part of the record (keys, values and what each key was
+    // found to be) into a file, and back: an earlier program's record, as a
+    // reference for a walk. Loading gives an empty record when the file is
+    // not there or is not whole.
+    void SaveKeys(const std::string& path) const;
+    static Snapshot LoadKeys(const std::string& path);
+
+    // A notification of changes to a key's tree, armed before the tree was
+    // read.
+    struct KeyWatch {
+        HKEY key;
+        HANDLE changed;
+        bool holdsLink;
+    };
 
 private:
+    Snapshot() = default;
+    friend class SnapshotWalker;
     std::map<SnapshotEntry, std::string> m_entries;
+    std::map<std::string, KeyMark> m_keyMarks;
+    std::shared_ptr<std::map<std::string, KeyWatch>> m_watches;
+    size_t m_keysRead = 0;
+    size_t m_keysReused = 0;
 };
+
+// The whole prefix (PrefixScope) as this test program first found it,
+// recorded once, at its first use, and kept: the reference for every later
+// record of the prefix, and what a test must leave behind. Its walk takes
+// the keys that did not change from the record the test program before it
+// left in the tests' own folder, and leaves its own there.
+const Snapshot& PristinePrefix();
+// A record of the whole prefix now, taken with the pristine record as
+// reference.
+Snapshot PrefixNow();
 
 // One difference: the entry and its state before and after ("" where it
 // did not exist).

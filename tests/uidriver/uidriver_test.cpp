@@ -2,7 +2,10 @@
 // exactly, tell the icons apart and press the scripted buttons.
 #include <gtest/gtest.h>
 
+#include <gtest/gtest-spi.h>
+
 #include "driver/uidriver.h"
+#include "support/program.h"
 
 namespace {
 
@@ -42,17 +45,68 @@ TEST(UiDriver, ReadsAndAnswersEveryKindOfBox)
     }
 }
 
-TEST(UiDriver, AnswersNoOrOkWhenTheScriptRunsOut)
+// A box that no script answered is still closed (No or OK), so the
+// program never waits; but unless the test said it expects such boxes, it
+// is a fault, as are an answer the box does not offer and answers left
+// over when the run ends.
+TEST(UiDriver, WhatGoesAgainstTheScriptIsAFaultUnlessBoxesBeyondItAreExpected)
 {
-    uidriver::Driver driver(GetCurrentProcessId());
-    driver.Start();
-    EXPECT_EQ(IDNO, MessageBoxA(NULL, "first", uidriver::kCaption, MB_YESNO | MB_ICONQUESTION));
-    EXPECT_EQ(IDOK, MessageBoxA(NULL, "second", uidriver::kCaption, MB_OK));
-    driver.Stop();
-    std::vector<uidriver::Box> boxes = driver.Boxes();
-    ASSERT_EQ(2u, boxes.size());
-    EXPECT_EQ("first", boxes[0].text);
-    EXPECT_EQ("no", boxes[0].answer);
-    EXPECT_EQ("second", boxes[1].text);
-    EXPECT_NE(std::string::npos, driver.Transcript().find("box [question] [YesNo] \"first\" -> no"));
+    struct Case {
+        const char* what;
+        std::vector<std::string> script;
+        const char* unscriptedYesNo;   // nullptr: boxes beyond the script are not expected
+        int wantFirst, wantSecond;     // what the Yes/No box and the OK box return
+        std::vector<std::string> wantFaults;   // each fault contains its text, in order
+    };
+    const Case cases[] = {
+        {"no script", {}, nullptr, IDNO, IDOK,
+         {"a box that no script answered: \"first\"", "a box that no script answered: \"second\""}},
+        {"expected beyond the script", {}, "yes", IDYES, IDOK, {}},
+        {"script fits", {"no", "ok"}, nullptr, IDNO, IDOK, {}},
+        {"answer not offered", {"ok", "ok"}, nullptr, IDNO, IDOK, {"answered \"ok\", which the box does not offer"}},
+        {"script longer than the boxes", {"yes", "ok", "ok"}, nullptr, IDYES, IDOK,
+         {"a box it expected never came (answers left: ok)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uidriver::Driver driver(GetCurrentProcessId());
+        driver.Script(c.script);
+        if (c.unscriptedYesNo)
+            driver.AnswerUnscriptedBoxes(c.unscriptedYesNo);
+        driver.Start();
+        EXPECT_EQ(c.wantFirst, MessageBoxA(NULL, "first", uidriver::kCaption, MB_YESNO | MB_ICONQUESTION));
+        EXPECT_EQ(c.wantSecond, MessageBoxA(NULL, "second", uidriver::kCaption, MB_OK));
+        driver.Stop();
+        EXPECT_EQ(2u, driver.Boxes().size());
+        const std::vector<std::string> faults = driver.TakeScriptFaults();
+        ASSERT_EQ(c.wantFaults.size(), faults.size()) << driver.Transcript();
+        for (size_t i = 0; i < faults.size(); ++i)
+            EXPECT_NE(std::string::npos, faults[i].find(c.wantFaults[i])) << faults[i];
+        EXPECT_TRUE(driver.TakeScriptFaults().empty()) << "faults are reported once";
+    }
+}
+
+// A run of the real program through the driver fails its test on a box
+// that nobody scripted, and says which with the transcript: the program
+// without its information file shows one box.
+TEST(UiDriver, ProgramRunFailsTheTestOnABoxNobodyScripted)
+{
+    TempFolder temp;
+    ProgramRun program(temp / "bin");
+    testing::TestPartResultArray failures;
+    {
+        testing::ScopedFakeTestPartResultReporter intercept(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        EXPECT_EQ(0, program.Run(""));
+    }
+    ASSERT_EQ(1, failures.size());
+    const std::string message = failures.GetTestPartResult(0).message();
+    EXPECT_NE(std::string::npos, message.find("a box that no script answered: \"Error: Registry information file not found:"))
+        << message;
+    EXPECT_NE(std::string::npos, message.find("box [exclamation] [OK]")) << message;
+
+    // Expected, the same box is no fault.
+    program.Driver().AnswerUnscriptedBoxes("no");
+    EXPECT_EQ(0, program.Run(""));
+    EXPECT_EQ(2u, program.Boxes().size());
 }

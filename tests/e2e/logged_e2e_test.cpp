@@ -1,0 +1,229 @@
+// What an administrator reads after a run: the log's record of the
+// questions a user answered and of a cancelled run, the preview's list on
+// the standard output, a log that cannot be opened, and a log that several
+// runs append to. Each test has a small client of its own: a registered
+// client folder with two files, and an information file that lists them.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/program.h"
+
+namespace {
+
+const char kAppPaths[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\RurAzed.EXE";
+
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// The process id in a log line's "[...]", or 0.
+unsigned long LinePid(const std::string& line)
+{
+    const size_t open = line.find(" [");
+    const size_t close = line.find("] ");
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return 0;
+    return std::strtoul(line.substr(open + 2, close - open - 2).c_str(), NULL, 10);
+}
+
+class LoggedRunTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kAppPaths)) << "left over by another test";
+        SetRegString(HKEY_LOCAL_MACHINE, kAppPaths, "Path", m_client);
+        // The SYSTEM list names a file that is not there, the registry list
+        // a key that is not there: only the client's files decide the outcome.
+        // The first client entry reaches outside the folder and is refused,
+        // which asks the user and is a warning only.
+        WriteTextFile(m_exeFolder + "\\dizore.prg",
+                      "[ZezurUvur32 System Files]\r\nzunothere.dll=\r\n[ZezurUvur32 Local Files]\r\n"
+                      "..\\outside.dll=\r\na.dll=\r\nb.dll=\r\n[ZezurUvur32]\r\n"
+                      "HKEY_CURRENT_USER\\Software\\Diziva\\NotThere=\r\n");
+        MakeClient();
+    }
+    void TearDown() override { DeleteRegKeyTree(HKEY_LOCAL_MACHINE, kAppPaths); }
+
+    void MakeClient()
+    {
+        for (const char* name : {"a.dll", "b.dll"})
+            WriteTextFile(m_client + "\\" + name, "x");
+        WriteTextFile(m_temp / "outside.dll", "x");
+    }
+    std::string ClientFile(const char* name) const { return m_client + "\\" + name; }
+    std::string Logged(const char* name) const { return LowerAscii(ClientFile(name)); }
+    std::string Log() const { return m_temp / "run.log"; }
+    std::string LogSwitch() const { return "\"/log=" + Log() + "\""; }
+
+    TempFolder m_temp;
+    const std::string m_exeFolder = m_temp / "ZU Removal";
+    const std::string m_client = m_temp / "Client";
+    ProgramRun m_program{m_exeFolder};
+};
+
+} // namespace
+
+// An interactive run with a log: the question about the refused entry and
+// its answer are a line of the log; answering No, or a cancel confirmed in
+// the progress dialog, leaves the rest of the list not reached, which the
+// exit code tells. The refused entry alone is a warning: code 0.
+TEST_F(LoggedRunTest, AnswersAndACancelAreLoggedAndDecideTheExitCode)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> script;   // not found, the question, [cancel?], the step's result
+        bool cancelAtQuestion;             // Cancel pressed while the question is up
+        const char* answered;
+        bool restGone;
+        int wantCode;
+    };
+    const Case cases[] = {
+        {"continue", {"ok", "yes", "ok"}, false, "Yes", true, 0},
+        {"stop", {"ok", "no", "ok"}, false, "No", false, 1},
+        {"cancel confirmed", {"ok", "yes", "yes", "ok"}, true, "Yes", false, 1},
+        {"cancel withdrawn", {"ok", "yes", "no", "ok"}, true, "Yes", true, 0},
+    };
+    const std::string question = "] question     Error: This file was not removed.  Its entry in the registry "
+                                 "information file points outside the folder. | " +
+                                 LowerAscii(m_client) + "\\..\\outside.dll | Continue removing files? | answered ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeClient();
+        DeleteFileA(Log().c_str());
+        ProgramRun program(m_exeFolder);
+        if (c.cancelAtQuestion)
+            program.Driver().CancelAtBox("Continue removing files?");
+        EXPECT_EQ(c.wantCode, program.Run("/exitcode " + LogSwitch(), c.script));
+        EXPECT_EQ(c.cancelAtQuestion ? 4u : 3u, program.Boxes().size()) << program.Driver().Transcript();
+        if (c.cancelAtQuestion && program.Boxes().size() == 4u) {
+            EXPECT_EQ("Are you sure you want to cancel?", program.Boxes()[2].text);
+        }
+
+        const std::string log = ReadTextFile(Log());
+        EXPECT_NE(std::string::npos, log.find(question + c.answered + "\r\n")) << log;
+        EXPECT_EQ(log.find("] question"), log.rfind("] question")) << "one question, one line:\n" << log;
+        for (const char* name : {"a.dll", "b.dll"}) {
+            const std::string outcome = c.restGone ? "] removed      file   " : "] not-reached  file   ";
+            EXPECT_NE(std::string::npos, log.find(outcome + Logged(name) + "\r\n")) << log;
+            EXPECT_EQ(!c.restGone, FileExists(ClientFile(name))) << name;
+        }
+        EXPECT_NE(std::string::npos, log.find(std::string(" 1 refused, 0 at-restart, 0 would-remove, ") +
+                                              (c.restGone ? "0" : "2") + " not-reached, 0 kept; exit code " +
+                                              std::to_string(c.wantCode) + "\r\n"))
+            << log;
+        EXPECT_TRUE(FileExists(m_temp / "outside.dll"));
+    }
+}
+
+// A preview without a log lists everything on the standard output the
+// caller gave it; with its UI, one box says where the list went.
+TEST_F(LoggedRunTest, PreviewWithoutALogListsOnTheStandardOutput)
+{
+    struct Case {
+        const wchar_t* arguments;
+        bool box;
+    };
+    for (const Case& c : {Case{L"/list", true}, Case{L"/list /noui", false}}) {
+        SCOPED_TRACE(c.box ? "with its UI" : "silent");
+        const std::string output = m_temp / "output.txt";
+        ProgramRun program(m_exeFolder);
+        EXPECT_EQ(0, program.RunW(c.arguments, c.box ? std::vector<std::string>{"ok"} : std::vector<std::string>{},
+                                  output));
+        const std::vector<uidriver::Box> boxes = program.Boxes();
+        ASSERT_EQ(c.box ? 1u : 0u, boxes.size()) << program.Driver().Transcript();
+        if (c.box) {
+            const std::string& text = boxes[0].text;
+            EXPECT_EQ(0u, text.find("Preview only: nothing was changed.\n\n2 items would be removed, ")) << text;
+            const std::string where = "\n\nThe list of the items went to the standard output, if there was one; add "
+                                      "/log=FILE to keep it in a file.";
+            EXPECT_EQ(text.size() - where.size(), text.rfind(where)) << text;
+            EXPECT_EQ("information", boxes[0].icon);
+        }
+        const std::string list = ReadTextFile(output);
+        EXPECT_NE(std::string::npos, list.find("] preview started: Tarvik Velquor")) << list;
+        for (const char* name : {"a.dll", "b.dll"}) {
+            EXPECT_NE(std::string::npos, list.find("] would-remove file   " + Logged(name) + "\r\n")) << list;
+            EXPECT_TRUE(FileExists(ClientFile(name)));
+        }
+        EXPECT_NE(std::string::npos, list.find(", 2 would-remove, 0 not-reached, 0 kept; exit code 0")) << list;
+        EXPECT_FALSE(program.Driver().SawProgressDialog());
+    }
+}
+
+// An interactive run that cannot open the log it was asked for says so in
+// a box and on the standard error, and removes nothing.
+TEST_F(LoggedRunTest, LogThatCannotBeOpenedIsABoxAndNothingIsRemoved)
+{
+    struct Case {
+        const wchar_t* arguments;
+        int wantCode;
+    };
+    const std::string logPath = "C:\\no\\such\\folder\\run.log";
+    const std::string text = "Error: The log file cannot be opened.  Nothing was removed.\n\n" + logPath + "\n\n";
+    for (const Case& c : {Case{L"/exitcode \"/log=C:\\no\\such\\folder\\run.log\"", 2},
+                          Case{L"\"/log=C:\\no\\such\\folder\\run.log\"", 0}}) {
+        SCOPED_TRACE(c.wantCode);
+        const std::string output = m_temp / "output.txt";
+        ProgramRun program(m_exeFolder);
+        EXPECT_EQ(c.wantCode, program.RunW(c.arguments, {"ok"}, output));
+        const std::vector<uidriver::Box> boxes = program.Boxes();
+        ASSERT_EQ(1u, boxes.size()) << program.Driver().Transcript();
+        EXPECT_EQ(0u, boxes[0].text.find(text)) << boxes[0].text;
+        EXPECT_EQ("exclamation", boxes[0].icon);
+        EXPECT_NE(std::string::npos, ReadTextFile(output).find("Error: The log file cannot be opened."))
+            << ReadTextFile(output);
+        EXPECT_FALSE(program.Driver().SawProgressDialog());
+        EXPECT_TRUE(FileExists(ClientFile("a.dll")) && FileExists(ClientFile("b.dll")));
+        EXPECT_FALSE(FolderExists("C:\\no"));
+    }
+}
+
+// Runs append to one log: what an earlier run wrote stays byte for byte,
+// the byte-order mark comes once, at the start of the new file, and every
+// line carries the process id of the run that wrote it.
+TEST_F(LoggedRunTest, RunsAppendToOneLogEachLineWithItsOwnProcessId)
+{
+    EXPECT_EQ(0, m_program.Run("/list /noui " + LogSwitch()));
+    const std::string first = ReadTextFile(Log());
+    EXPECT_EQ(0, m_program.Run("/noui " + LogSwitch()));
+    const std::string both = ReadTextFile(Log());
+
+    ASSERT_GT(first.size(), 3u);
+    EXPECT_EQ(0, both.compare(0, first.size(), first)) << "the first run's lines were not kept:\n" << both;
+    EXPECT_EQ(0u, both.find("\xEF\xBB\xBF"));
+    EXPECT_EQ(std::string::npos, both.find("\xEF\xBB\xBF", 3)) << "a second byte-order mark";
+
+    const std::vector<std::string> firstLines = LinesOf(first.substr(3));
+    const std::vector<std::string> lines = LinesOf(both.substr(3));
+    ASSERT_GT(lines.size(), firstLines.size());
+    const unsigned long firstPid = LinePid(lines.front());
+    const unsigned long secondPid = LinePid(lines.back());
+    EXPECT_NE(0ul, firstPid);
+    EXPECT_NE(0ul, secondPid);
+    EXPECT_NE(firstPid, secondPid);
+    std::set<unsigned long> headerPids;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const unsigned long want = i < firstLines.size() ? firstPid : secondPid;
+        EXPECT_EQ(want, LinePid(lines[i])) << lines[i];
+        const std::string tag = "]   process id:       ";
+        const size_t header = lines[i].find(tag);
+        if (header != std::string::npos) {
+            EXPECT_EQ(std::to_string(want), lines[i].substr(header + tag.size())) << lines[i];
+            headerPids.insert(want);
+        }
+    }
+    EXPECT_EQ((std::set<unsigned long>{firstPid, secondPid}), headerPids);
+    EXPECT_NE(std::string::npos, firstLines.back().find("] preview ended: ")) << firstLines.back();
+    EXPECT_NE(std::string::npos, lines.back().find("] run ended: ")) << lines.back();
+}
