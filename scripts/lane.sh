@@ -197,7 +197,7 @@ programs=$(for list in "$build"/x86_64/tests/*_tests\[1\]_tests.cmake "$build"/i
     echo "$heartbeat"
     echo 'tar -C / -xf /lane/tree.tar && rm -f /lane/tree.tar || exit 1'
     if [ -n "$programs" ]; then
-        say "the guest's ctest reads ${programs//|/, }"
+        say "the guest's ctest reads ${programs//|/, }" >&2
         printf 'sed -i -E %q %q\n' "/_tests\[1\]_include\.cmake/{/\/($programs)\[1\]_include\.cmake/!d}" \
             "$build/i686/tests/CTestTestfile.cmake"
     fi
