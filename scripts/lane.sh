@@ -32,8 +32,14 @@ timeout=${CLEANUP_LANE_TIMEOUT:-4200}
 # What the guest is made of. wine32:i386 is the 32-bit loader the lane is
 # for; cmake brings ctest; locales brings the Japanese locale's sources.
 guest_packages=(linux-image-amd64 kmod mount wine wine64 wine32:i386 xvfb xfonts-base xauth cmake locales)
-guest_mirror=${CLEANUP_LANE_MIRROR:-http://deb.debian.org/debian}
-guest_security_mirror=${CLEANUP_LANE_SECURITY_MIRROR:-http://deb.debian.org/debian-security}
+# The guest's package sources are the host's own, as apt has them
+# configured: one "deb URI SUITE COMPONENT" line per source of Debian 12
+# (CLEANUP_LANE_SOURCES replaces them, one line each).
+host_sources() {
+    apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' 2>/dev/null |
+        awk '$2 ~ /^bookworm/ && $3 == "main" { print "deb " $0 }' | sort -u
+}
+guest_sources=${CLEANUP_LANE_SOURCES:-$(host_sources)}
 
 say() { echo "lane: $*"; }
 fail() { echo "lane: $*" >&2; exit 1; }
@@ -45,10 +51,7 @@ build_guest() {
     mmdebstrap --quiet --mode=root --variant=apt --architectures=amd64,i386 \
         --include="$(IFS=,; echo "${guest_packages[*]}")" \
         --customize-hook='chroot "$1" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8' \
-        bookworm "$tree" \
-        "deb $guest_mirror bookworm main" \
-        "deb $guest_mirror bookworm-updates main" \
-        "deb $guest_security_mirror bookworm-security main"
+        bookworm "$tree" - <<<"$guest_sources"
     install -m 755 "$root/scripts/lane/init" "$tree/sbin/lane-init"
     cp "$tree"/boot/vmlinuz-* "$dir/vmlinuz"
     cp "$tree"/boot/initrd.img-* "$dir/initrd.img"
@@ -115,7 +118,7 @@ boot_guest() {
 
 # The cache key: whatever would make another image.
 guest_key() {
-    { printf '%s\n' "${guest_packages[@]}" "$guest_mirror" "$guest_security_mirror"
+    { printf '%s\n' "${guest_packages[@]}" "$guest_sources"
       declare -f build_guest boot_guest
       echo "$heartbeat"
       cat "$root/scripts/lane/init" "${prefix_scripts[@]/#/$root/}"; } | sha256sum | cut -c1-16
@@ -126,6 +129,7 @@ guest_key() {
 ensure_guest() {
     guest="$cache/guest-$(guest_key)"
     [ -f "$guest/ready" ] && return 0
+    [ -n "$guest_sources" ] || fail "apt has no Debian 12 package sources to build the guest from (set CLEANUP_LANE_SOURCES)"
     for tool in mmdebstrap qemu-system-x86_64 mke2fs; do
         command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
     done
@@ -140,7 +144,7 @@ ensure_guest() {
         # Not niced as a whole: the guest's boot is niced itself, and twice
         # would leave it nothing on a busy machine. The rest waits mostly on
         # downloads and the disk.
-        if ! bash -c "set -euo pipefail; $(declare -p root guest_packages guest_mirror guest_security_mirror prefix_scripts guest_prefixes timeout heartbeat); $(declare -f build_guest boot_guest); build_guest '$tmp'" \
+        if ! bash -c "set -euo pipefail; $(declare -p root guest_packages guest_sources prefix_scripts guest_prefixes timeout heartbeat); $(declare -f build_guest boot_guest); build_guest '$tmp'" \
             >"$cache/build.log" 2>&1; then
             tail -n 30 "$cache/build.log" >&2
             rm -rf "$tmp"
