@@ -282,10 +282,6 @@ void TellBeforeRun(const RunSwitches& switches, const CString& text, UINT style,
         AppMessageBox(text, style);
 }
 
-} // namespace
-
-namespace {
-
 // A silent run watched by neither a person nor a log, only by its caller's
 // reading of the exit code.
 BOOL IsUnattended(const RunSwitches& switches)

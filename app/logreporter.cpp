@@ -154,29 +154,33 @@ LPCSTR KindWord(ItemKind kind)
     }
 }
 
-CString ItemLine(const ItemResult& item)
+namespace {
+
+// The words of an item's line before its name, and after it.
+CString ItemLead(const ItemResult& item)
 {
-    CString line;
-    line.Format("%-12s %-6s %s", OutcomeWord(item.outcome), KindWord(item.kind), static_cast<LPCSTR>(item.name));
-    if (item.outcome == outcomeFailed)
-        line += "  (error " + Number(item.error) + ": " + ErrorText(item.error) + ")";
-    else if (item.outcome == outcomeRefused || item.outcome == outcomeKept)
-        line += "  (" + item.why + ")";
-    return line;
+    CString lead;
+    lead.Format("%-12s %-6s ", OutcomeWord(item.outcome), KindWord(item.kind));
+    return lead;
 }
+
+CString ItemTail(const ItemResult& item)
+{
+    if (item.outcome == outcomeFailed)
+        return "  (error " + Number(item.error) + ": " + ErrorText(item.error) + ")";
+    if (item.outcome == outcomeRefused || item.outcome == outcomeKept)
+        return "  (" + item.why + ")";
+    return CString();
+}
+
+} // namespace
 
 std::wstring ItemLineW(const ItemResult& item)
 {
-    if (item.wideName.empty())
-        return WidenAnsi(ItemLine(item));
-    // The name as the system gave it, with the ANSI line's words around it.
-    ItemResult shown = item;
-    shown.name = "\x01";
-    const std::wstring line = WidenAnsi(ItemLine(shown));
-    const size_t at = line.find(L'\x01');
-    return line.substr(0, at) + item.wideName + line.substr(at + 1);
+    // The name as the system gave it, where it came as wide text.
+    const std::wstring name = item.wideName.empty() ? WidenAnsi(item.name) : item.wideName;
+    return WidenAnsi(ItemLead(item)) + name + WidenAnsi(ItemTail(item));
 }
-
 
 CLogReporter::CLogReporter(CUniqueFile file)
     : m_file(std::move(file)), m_hFile(m_file.get()), m_bPreview(FALSE), m_dwProcessId(GetCurrentProcessId())

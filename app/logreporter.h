@@ -74,8 +74,7 @@ HANDLE StandardStream(DWORD stream);
 // The words a log uses for an outcome and for a kind of item.
 LPCSTR OutcomeWord(ItemOutcome outcome);
 LPCSTR KindWord(ItemKind kind);
-// The line of one item, without the time stamp; ItemLineW with the name as
-// the system gave it, where it came as wide text.
-CString ItemLine(const ItemResult& item);
+// The line of one item, without the time stamp, with the name as the system
+// gave it where it came as wide text.
 std::wstring ItemLineW(const ItemResult& item);
 

@@ -58,9 +58,14 @@ BOOL CWindowReporter::FilesStarted(StepKind step)
         AppMessageBox(LoadResString(IDS_ENGINE_NO_PROGRESS), MB_OK | MB_ICONINFORMATION);
         return FALSE;
     }
-    m_strTitle = StepTitle(step);
+    m_words = {StepTitle(step),
+               LoadResString(IDS_LABEL_REMOVING),
+               LoadResString(IDS_LABEL_FROM),
+               LoadResString(IDS_LABEL_SEARCHING),
+               LoadResString(IDS_LABEL_FOLDER),
+               LoadResString(IDS_FILE_REMOVE_ERROR)};
     dialog->ConfirmCancelWith([this] { return ConfirmCancel(); });
-    dialog->SetTexts(m_strTitle, LoadResString(IDS_LABEL_REMOVING), LoadResString(IDS_LABEL_FROM), "", "");
+    dialog->SetTexts(m_words.title, m_words.removing, m_words.from, "", "");
     dialog->ShowWindow(SW_SHOW);
     dialog->Invalidate(TRUE);
     dialog->UpdateWindow();
@@ -73,23 +78,17 @@ BOOL CWindowReporter::FilesStarted(StepKind step)
 
 void CWindowReporter::LookingFor(const FileRef& file)
 {
-    if (m_progress)
-        HandOver(m_strTitle, LoadResString(IDS_LABEL_SEARCHING), LoadResString(IDS_LABEL_FOLDER), ShownFileName(file),
-                 ShownFileFolder(file));
+    HandOverFile(m_words.title, m_words.searching, m_words.folder, file);
 }
 
 void CWindowReporter::Removing(const FileRef& file)
 {
-    if (m_progress)
-        HandOver(m_strTitle, LoadResString(IDS_LABEL_REMOVING), LoadResString(IDS_LABEL_FROM), ShownFileName(file),
-                 ShownFileFolder(file));
+    HandOverFile(m_words.title, m_words.removing, m_words.from, file);
 }
 
 int CWindowReporter::AskToGoOn(const FileRef& file, const ItemResult& item)
 {
-    if (m_progress)
-        HandOver(LoadResString(IDS_FILE_REMOVE_ERROR), LoadResString(IDS_LABEL_REMOVING), LoadResString(IDS_LABEL_FROM),
-                 ShownFileName(file), ShownFileFolder(file));
+    HandOverFile(m_words.failureTitle, m_words.removing, m_words.from, file);
     if (m_shows != showAll)
         return kNotAsked;
     // The dialog shows what the question is about while it is asked.
@@ -104,16 +103,17 @@ BOOL CWindowReporter::ConfirmCancel()
     return AppMessageBox(LoadResString(IDS_CANCEL_QUESTION), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-void CWindowReporter::HandOver(const CString& title, const CString& label1, const CString& label2,
-                               const CString& text1, const CString& text2)
+void CWindowReporter::HandOverFile(const CString& title, const CString& label1, const CString& label2,
+                                   const FileRef& file)
 {
+    // The shortened texts are made only while a dialog shows them.
     if (!m_progress)
         return;
     m_pending[0] = title;
     m_pending[1] = label1;
     m_pending[2] = label2;
-    m_pending[3] = text1;
-    m_pending[4] = text2;
+    m_pending[3] = ShownFileName(file);
+    m_pending[4] = ShownFileFolder(file);
     m_bPending = TRUE;
     if (GetTickCount() - m_dwShownAt >= kTextIntervalMs)
         ShowPendingProgress();

@@ -37,16 +37,16 @@ public:
     void RunEnded(const RunOutcome& outcome, int outcomeCode, int exitCode) override;
     void ShowBusy(BOOL busy) override;
 
-protected:
-    // Gives the dialog a new set of texts: the title, the two labels and
-    // the two values. The dialog takes them at most a few times a second,
-    // and always before a box.
-    virtual void HandOver(const CString& title, const CString& label1, const CString& label2, const CString& text1,
-                          const CString& text2);
-    // Whether a progress dialog is up.
-    BOOL ShowsProgress() const { return m_progress != nullptr; }
-
 private:
+    // The words of the progress dialog, loaded once a step.
+    struct DialogWords {
+        CString title, removing, from, searching, folder, failureTitle;
+    };
+
+    // Gives the dialog a new set of texts about file, under title with the
+    // two labels. The dialog takes them at most a few times a second, and
+    // always before a box.
+    void HandOverFile(const CString& title, const CString& label1, const CString& label2, const FileRef& file);
     // A box, if the run shows one of this kind.
     void ShowBox(const CString& text, UINT style, NoticeKind kind);
     // Puts the texts last handed over, and the bar's percentage, on the
@@ -63,7 +63,7 @@ private:
     UINT m_nIDTemplate;
     CString m_strListTarget;
     std::unique_ptr<CProgressDlg> m_progress;   // while a file list is worked on
-    CString m_strTitle;                         // the dialog's title while it is up
+    DialogWords m_words;                        // while the dialog is up
     // The texts last handed over, until the dialog shows them.
     CString m_pending[5];
     BOOL m_bPending = FALSE;

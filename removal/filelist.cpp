@@ -34,6 +34,21 @@ BOOL ScheduleAtRestart(DWORD error, const CString& path)
     return MoveFileExW(LongPathForm(WidenAnsi(path)).c_str(), NULL, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
+// The entry's path as the file system is asked for it. Only the entry
+// carries tokens: a language code can also be part of a folder's name, and
+// replacing it there would point at another folder.
+CString EntryPath(const FileRef& file)
+{
+    return file.folder + ReplaceLanguageTokens(file.entry, file.tokens);
+}
+
+// The same in lower case, as the run shows and records it.
+CString ShownEntryPath(const FileRef& file)
+{
+    CString shown = EntryPath(file);
+    return shown.MakeLower();
+}
+
 // What became of one entry that the list names inside the folder. The file
 // system is asked with the names as the folder and the list spell them (a
 // system whose names keep their case finds such a name at once, where a name
@@ -41,15 +56,12 @@ BOOL ScheduleAtRestart(DWORD error, const CString& path)
 // and records the path in lower case.
 ItemResult DealWithEntry(const RunContext& ctx, const FileRef& file)
 {
-    // Only the entry carries tokens: a language code can also be part of a
-    // folder's name, and replacing it there would point at another folder.
-    const CString path = file.folder + ReplaceLanguageTokens(file.entry, ctx.tokens);
-    CString shown = path;
-    shown.MakeLower();
+    const CString path = EntryPath(file);
+    const CString shown = ShownEntryPath(file);
     // The list comes from outside the program: an entry that reaches outside
     // the folder being cleaned is refused before anything is looked up, so
     // what happens never depends on what lies out there.
-    if (!IsEntryInsideFolder(ReplaceLanguageTokens(file.entry, ctx.tokens)))
+    if (!IsEntryInsideFolder(ReplaceLanguageTokens(file.entry, file.tokens)))
         return RefusedItem(itemFile, shown, "the entry reaches outside its folder");
     // Only "not there" is missing; a file that could not be looked at may
     // well be there.
@@ -86,8 +98,7 @@ int RemoveFileList(const RunContext& ctx, CStringList* list, CString folder, Ste
         const FileRef file = {folder, list->GetNext(pos), ctx.tokens};
         if (stopped || reporter.CancelRequested()) {
             stopped = TRUE;
-            CString path = folder + ReplaceLanguageTokens(file.entry, ctx.tokens);
-            RecordItem(ctx, pStep, MakeItem(itemFile, outcomeNotReached, path.MakeLower()));
+            RecordItem(ctx, pStep, MakeItem(itemFile, outcomeNotReached, ShownEntryPath(file)));
             continue;
         }
         reporter.LookingFor(file);
