@@ -135,23 +135,6 @@ std::string Win32ErrorText(DWORD error)
     return "error " + std::to_string(error) + ": " + (cch > 0 ? text : "(no text)");
 }
 
-void WriteTextFile(const std::string& path, const std::string& text)
-{
-    size_t slash = path.rfind('\\');
-    if (slash != std::string::npos)
-        MakeFolders(path.substr(0, slash));
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE) {
-        ADD_FAILURE() << "cannot write " << path << " (" << Win32ErrorText(GetLastError()) << ")";
-        return;
-    }
-    DWORD written = 0;
-    if (!WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, NULL) || written != text.size())
-        ADD_FAILURE() << "cannot write " << path << ": " << written << " of " << text.size() << " bytes written ("
-                      << Win32ErrorText(GetLastError()) << ")";
-    CloseHandle(h);
-}
-
 namespace {
 
 std::string Utf8FromWidePath(const std::wstring& wide)
@@ -161,6 +144,40 @@ std::string Utf8FromWidePath(const std::wstring& wide)
     WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, &text[0], cb, NULL, NULL);
     return text.c_str();
 }
+
+} // namespace
+
+void WriteTextFile(const std::string& path, const std::string& text)
+{
+    size_t slash = path.rfind('\\');
+    if (slash != std::string::npos)
+        MakeFolders(path.substr(0, slash));
+    WriteTextFile(WideFromAnsi(path), text);
+}
+
+void WriteTextFile(const std::wstring& path, const std::string& text)
+{
+    for (size_t at = path.find(L'\\', 3); at != std::wstring::npos; at = path.find(L'\\', at + 1)) {
+        const std::wstring folder = path.substr(0, at);
+        if (!CreateDirectoryW(folder.c_str(), NULL) && GetLastError() != ERROR_ALREADY_EXISTS) {
+            ADD_FAILURE() << "cannot make the folder " << Utf8FromWidePath(folder) << " ("
+                          << Win32ErrorText(GetLastError()) << ")";
+            return;
+        }
+    }
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE) {
+        ADD_FAILURE() << "cannot write " << Utf8FromWidePath(path) << " (" << Win32ErrorText(GetLastError()) << ")";
+        return;
+    }
+    DWORD written = 0;
+    if (!WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, NULL) || written != text.size())
+        ADD_FAILURE() << "cannot write " << Utf8FromWidePath(path) << ": " << written << " of " << text.size()
+                      << " bytes written (" << Win32ErrorText(GetLastError()) << ")";
+    CloseHandle(h);
+}
+
+namespace {
 
 // The file's bytes; a file that is absent is quiet when absentIsFine.
 std::string ReadWhole(const std::wstring& path, bool absentIsFine)
@@ -238,11 +255,17 @@ void MakeFolders(const std::string& path)
 
 void RemoveTree(const std::string& path)
 {
-    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+    RemoveTree(WideFromAnsi(path));
+}
+
+void RemoveTree(const std::wstring& path)
+{
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
         return;
-    RemoveTreeRecursive(WideFromAnsi(path));
-    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
-        ADD_FAILURE() << "cannot remove the folder " << path << " (something in it is held open or protected)";
+    RemoveTreeRecursive(path);
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        ADD_FAILURE() << "cannot remove the folder " << Utf8FromWidePath(path)
+                      << " (something in it is held open or protected)";
 }
 
 void SetRegString(HKEY root, const std::string& subKey, const std::string& name, const std::string& value,
@@ -364,7 +387,7 @@ const RootNames kRootNames[] = {
     {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", "HKLM"},
     {HKEY_CURRENT_USER, "HKEY_CURRENT_USER", "HKCU"},
     {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT", "HKCR"},
-    {HKEY_USERS, "HKEY_USERS", "?"},   // no short record names this root
+    {HKEY_USERS, "HKEY_USERS", "HKU"},
 };
 
 const RootNames* FindRootNames(HKEY root)

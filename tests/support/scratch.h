@@ -67,6 +67,8 @@ std::string Win32ErrorText(DWORD error);
 
 // Writes text to path, making the folders on the way.
 void WriteTextFile(const std::string& path, const std::string& text);
+// The same for a wide path (a name outside the ANSI code page).
+void WriteTextFile(const std::wstring& path, const std::string& text);
 // The whole file; a file that cannot be opened or read fails the test (and
 // gives "").
 std::string ReadTextFile(const std::string& path);
@@ -83,6 +85,7 @@ void MakeFolders(const std::string& path);   // every missing folder on the way
 // tree that is still there afterwards fails the test (one that was never
 // there does not).
 void RemoveTree(const std::string& path);
+void RemoveTree(const std::wstring& path);
 
 // Registry helpers (root given as handle, subkey path as text). Set* creates
 // the key as needed; the Get/Has functions never create anything.
@@ -105,7 +108,7 @@ void DeleteRegKeyTree(HKEY root, const std::string& subKey);
 // ("HKEY_LOCAL_MACHINE"); "?" for a root the tests do not use.
 std::string RootKeyName(HKEY root);
 // The same, short, as the tests' records and the demonstration show it
-// ("HKLM", "HKCU", "HKCR"); "?" for any other root.
+// ("HKLM", "HKCU", "HKCR", "HKU"); "?" for any other root.
 std::string RootKeyShortName(HKEY root);
 
 // ASCII letters only change case: enough for the program's own texts and

@@ -1,0 +1,706 @@
+// The administrator's run over every user profile of the machine
+// (/allusers). Besides the running account, which holds the sample client
+// as every other test installs it, the machine has three more users, each
+// with the client's per-user keys and values in its own hive, its two
+// desktop shortcuts and its Start-menu trees, and beside each of them
+// something that is not the client's:
+//
+//   A  logged on: its hive is loaded under HKEY_USERS\<SID> (by this test,
+//      as the system does for a user who is logged on); its shell folders
+//      are registered with %USERPROFILE% and its profile path with
+//      %SystemDrive%;
+//   B  not logged on: its hive lies in its NTUSER.DAT; only the old
+//      "Shell Folders" key names its Start Menu, the Desktop is the default;
+//   C  not logged on, named outside every ANSI code page (Łukasz), its
+//      desktop moved into OneDrive under another name (Pulpit).
+//
+// The all-users desktop and Start Menu hold the client's shortcuts and trees
+// too, and the profile list holds the service accounts and a backup entry
+// (".bak"), each with a client shortcut on its desktop, which are no users
+// to clean.
+//
+// Wine's RegUnLoadKey throws away what was changed in a hive it unloads
+// (Windows writes it back to the file), so what a run deleted in B's and C's
+// hives cannot be seen in their files afterwards: what went from their
+// registry is read from the log, a "removed" line for each of their keys
+// and values, while their folders are checked on the prefix itself. A's
+// hive stays loaded all along, so its keys are checked on the registry.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <sddl.h>
+#include <shlobj.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/program.h"
+#include "support/sampleclient.h"
+#include "support/snapshot.h"
+
+namespace {
+
+const wchar_t kProfileList[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+const wchar_t kUserShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+// A key beside the client's fixed tree, with a name that begins the same.
+const char kDecoyKey[] = "Software\\Diziva\\ZezurUvur\\Client\\Third Party Tools";
+// The name under HKEY_USERS that the program loads a user's hive as.
+const char kLoadedHivePrefix[] = "tarvikvelquor.removal.";
+// Any machine's users have SIDs of this form; these three are made up.
+const wchar_t kMachineSid[] = L"S-1-5-21-1004336348-1177238915-682003330";
+
+std::string Utf8(const std::wstring& text)
+{
+    const int cb = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, NULL, 0, NULL, NULL);
+    std::string utf8(cb > 0 ? cb : 1, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &utf8[0], cb, NULL, NULL);
+    return utf8.c_str();
+}
+
+// The tests' own names and paths are ASCII.
+std::wstring Wide(const std::string& ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+std::wstring Expanded(const std::wstring& text)
+{
+    WCHAR expanded[1024] = {0};
+    ExpandEnvironmentStringsW(text.c_str(), expanded, 1024);
+    return expanded;
+}
+
+std::wstring ShellFolder(int csidl)
+{
+    WCHAR path[MAX_PATH] = {0};
+    EXPECT_EQ(S_OK, SHGetFolderPathW(NULL, csidl, NULL, SHGFP_TYPE_CURRENT, path)) << csidl;
+    return path;
+}
+
+// The running account's string SID.
+std::wstring OwnSid()
+{
+    HANDLE token = NULL;
+    std::wstring sid;
+    BYTE buffer[256];
+    DWORD cb = 0;
+    LPWSTR text = NULL;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) &&
+        GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &cb) &&
+        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &text)) {
+        sid = text;
+        LocalFree(text);
+    }
+    if (token)
+        CloseHandle(token);
+    EXPECT_FALSE(sid.empty()) << "the running account's SID cannot be read";
+    return sid;
+}
+
+void EnablePrivilege(const wchar_t* name)
+{
+    HANDLE token = NULL;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token));
+    TOKEN_PRIVILEGES privileges = {};
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    EXPECT_TRUE(LookupPrivilegeValueW(NULL, name, &privileges.Privileges[0].Luid)) << Utf8(name);
+    EXPECT_TRUE(AdjustTokenPrivileges(token, FALSE, &privileges, 0, NULL, NULL));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_SUCCESS), GetLastError()) << "not held: " << Utf8(name);
+    CloseHandle(token);
+}
+
+void SetWideString(HKEY root, const std::wstring& subKey, const std::wstring& name, const std::wstring& data,
+                   DWORD type)
+{
+    HKEY key = NULL;
+    LONG rc = RegCreateKeyExW(root, subKey.c_str(), 0, NULL, 0, KEY_SET_VALUE, NULL, &key, NULL);
+    ASSERT_EQ(ERROR_SUCCESS, rc) << Utf8(subKey) << ": " << Win32ErrorText(rc);
+    rc = RegSetValueExW(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.c_str()),
+                        static_cast<DWORD>((data.size() + 1) * sizeof(WCHAR)));
+    EXPECT_EQ(ERROR_SUCCESS, rc) << Utf8(subKey) << " : " << Utf8(name) << ": " << Win32ErrorText(rc);
+    RegCloseKey(key);
+}
+
+std::wstring GetWideString(HKEY root, const std::wstring& subKey, const std::wstring& name)
+{
+    WCHAR data[1024] = {0};
+    DWORD cb = sizeof data - sizeof(WCHAR);
+    if (RegGetValueW(root, subKey.c_str(), name.c_str(), RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, NULL,
+                     data, &cb) != ERROR_SUCCESS)
+        return L"";
+    return data;
+}
+
+// The names right below HKEY_USERS, lower-case: the hives loaded now.
+std::set<std::string> LoadedHives()
+{
+    std::set<std::string> names;
+    WCHAR name[256];
+    for (DWORD index = 0;; ++index) {
+        DWORD cch = 256;
+        if (RegEnumKeyExW(HKEY_USERS, index, name, &cch, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
+            break;
+        names.insert(LowerAscii(Utf8(name)));
+    }
+    return names;
+}
+
+// One of the client's things, or a thing beside them, in one user's hive
+// or folders.
+struct UserItem {
+    SampleItem::Kind kind;
+    std::wstring path;   // a file or folder; or, for a key or value, its key below the hive's root
+    std::string value;   // the value's name
+    bool removed;        // what a run over every profile must delete
+};
+
+// The sample client's per-user items (its keys and values of
+// HKEY_CURRENT_USER, its desktop shortcuts and Start-menu trees, and the
+// things of others beside them) as one more user has them: on that user's
+// desktop and Start Menu, and in its hive when it has one.
+std::vector<UserItem> ItemsOfAUser(const std::wstring& desktop, const std::wstring& startMenu, bool hive)
+{
+    std::vector<UserItem> items;
+    const std::string sampleDesktop = SampleDesktopFolder() + "\\";
+    const std::string sampleStartMenu = SampleStartMenuFolder() + "\\";
+    for (const SampleItem& item : SampleItems()) {
+        if (item.kind == SampleItem::kKey || item.kind == SampleItem::kValue) {
+            if (hive && item.root == HKEY_CURRENT_USER)
+                items.push_back({item.kind, Wide(item.path), item.value, item.removedByRun});
+        } else if (item.path.compare(0, sampleDesktop.size(), sampleDesktop) == 0) {
+            items.push_back({item.kind, desktop + L"\\" + Wide(item.path.substr(sampleDesktop.size())), "",
+                             item.removedByRun});
+        } else if (item.path.compare(0, sampleStartMenu.size(), sampleStartMenu) == 0) {
+            items.push_back({item.kind, startMenu + L"\\" + Wide(item.path.substr(sampleStartMenu.size())), "",
+                             item.removedByRun});
+        }
+    }
+    if (hive)
+        items.push_back({SampleItem::kKey, Wide(kDecoyKey), "", false});
+    return items;
+}
+
+// A shell-folder value in a user's hive.
+struct ShellFolderValue {
+    const wchar_t* key;
+    const wchar_t* name;
+    DWORD type;
+    std::wstring data;
+};
+
+// Another user of the machine.
+struct OtherUser {
+    const char* what;
+    std::wstring sid;
+    std::wstring imagePath;   // ProfileImagePath as the profile list holds it
+    DWORD imagePathType;
+    bool loggedOn;            // its hive loaded under HKEY_USERS\<sid> all along
+    std::vector<ShellFolderValue> shellFolders;
+    std::wstring desktopBelowProfile;     // where its shell folders lead
+    std::wstring startMenuBelowProfile;
+
+    std::wstring Folder() const { return Expanded(imagePath); }
+    std::wstring Desktop() const { return Folder() + desktopBelowProfile; }
+    std::wstring StartMenu() const { return Folder() + startMenuBelowProfile; }
+    std::wstring HiveFile() const { return Folder() + L"\\NTUSER.DAT"; }
+    std::vector<UserItem> Items() const { return ItemsOfAUser(Desktop(), StartMenu(), true); }
+};
+
+std::vector<OtherUser> OtherUsers()
+{
+    const std::wstring machine = kMachineSid;
+    return {
+        {"A, logged on",
+         machine + L"-1001",
+         L"%SystemDrive%\\users\\Amira",
+         REG_EXPAND_SZ,
+         true,
+         {{kUserShellFolders, L"Desktop", REG_EXPAND_SZ, L"%USERPROFILE%\\Desktop"},
+          {kUserShellFolders, L"Start Menu", REG_EXPAND_SZ, L"%USERPROFILE%\\Start Menu"}},
+         L"\\Desktop",
+         L"\\Start Menu"},
+        {"B, its hive in its file",
+         machine + L"-1002",
+         L"C:\\users\\Bruno",
+         REG_SZ,
+         false,
+         {{kShellFolders, L"Start Menu", REG_SZ, L"C:\\users\\Bruno\\Menu"}},
+         L"\\Desktop",
+         L"\\Menu"},
+        {"C, named outside the ANSI code pages, its desktop moved",
+         machine + L"-1003",
+         L"C:\\users\\\x0141ukasz",
+         REG_EXPAND_SZ,
+         false,
+         {{kUserShellFolders, L"Desktop", REG_EXPAND_SZ, L"%USERPROFILE%\\OneDrive\\Pulpit"}},
+         L"\\OneDrive\\Pulpit",
+         L"\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu"},
+    };
+}
+
+// Entries of the profile list that are no users to clean, each with a client
+// shortcut on the desktop its folder would have.
+struct SkippedEntry {
+    std::wstring name;
+    std::wstring imagePath;
+};
+
+std::vector<SkippedEntry> SkippedEntries()
+{
+    return {
+        {L"S-1-5-18", L"%SystemRoot%\\system32\\config\\systemprofile"},
+        {L"S-1-5-19", L"%SystemRoot%\\ServiceProfiles\\LocalService"},
+        {L"S-1-5-20", L"%SystemRoot%\\ServiceProfiles\\NetworkService"},
+        // What Windows leaves when it could not load a profile.
+        {std::wstring(kMachineSid) + L"-1002.bak", L"C:\\users\\Bruno.old"},
+    };
+}
+
+// A line of the log about an item: "removed file C:\x" with single spaces,
+// lower-case in its ASCII letters.
+std::string ItemText(const std::string& outcome, const std::string& kind, const std::string& name)
+{
+    return LowerAscii(outcome + " " + kind + " " + name);
+}
+
+// The item lines of the log that end with tag ("  (profile C:\users\x)"),
+// as ItemText gives them.
+std::multiset<std::string> LoggedItems(const std::string& log, const std::string& tag)
+{
+    std::multiset<std::string> items;
+    size_t start = 0;
+    for (size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        const std::string line = log.substr(start, end - start);
+        const size_t at = line.find(tag);
+        const size_t body = line.find("] ");
+        if (at == std::string::npos || body == std::string::npos || body > at)
+            continue;
+        // outcome, kind and name, the first two padded with spaces
+        std::string rest = line.substr(body + 2, at - body - 2);
+        std::string words[2];
+        for (std::string& word : words) {
+            const size_t space = rest.find(' ');
+            word = rest.substr(0, space);
+            rest = space == std::string::npos ? "" : rest.substr(rest.find_first_not_of(' ', space));
+        }
+        items.insert(ItemText(words[0], words[1], rest));
+    }
+    return items;
+}
+
+// What the log names an item by, as ItemText gives it, for each item that
+// a run must delete and that no other such item holds (a tree's line stands
+// for all in it).
+std::multiset<std::string> ExpectedItems(const std::vector<UserItem>& items, const std::string& outcome)
+{
+    std::multiset<std::string> expected;
+    for (const UserItem& item : items) {
+        if (!item.removed)
+            continue;
+        bool inTree = false;
+        for (const UserItem& tree : items) {
+            const bool folderTree = tree.kind == SampleItem::kFolder && item.kind != SampleItem::kKey &&
+                                    item.kind != SampleItem::kValue;
+            const bool keyTree = tree.kind == SampleItem::kKey &&
+                                 (item.kind == SampleItem::kKey || item.kind == SampleItem::kValue);
+            inTree = inTree || (tree.removed && (folderTree || keyTree) && &tree != &item &&
+                                (item.path.compare(0, tree.path.size() + 1, tree.path + L"\\") == 0 ||
+                                 (keyTree && item.kind == SampleItem::kValue && item.path == tree.path)));
+        }
+        if (inTree)
+            continue;
+        switch (item.kind) {
+        case SampleItem::kFile:
+            expected.insert(ItemText(outcome, "file", Utf8(item.path)));
+            break;
+        case SampleItem::kFolder:
+            expected.insert(ItemText(outcome, "folder", Utf8(item.path)));
+            break;
+        case SampleItem::kKey:
+            expected.insert(ItemText(outcome, "key", "HKEY_CURRENT_USER\\" + Utf8(item.path)));
+            break;
+        case SampleItem::kValue:
+            expected.insert(ItemText(outcome, "value",
+                                     "HKEY_CURRENT_USER\\" + Utf8(item.path) + " : " +
+                                         (item.value.empty() ? "(default)" : item.value)));
+            break;
+        }
+    }
+    return expected;
+}
+
+std::string Lines(const std::multiset<std::string>& items)
+{
+    std::string text;
+    for (const std::string& item : items)
+        text += "  " + item + "\n";
+    return text;
+}
+
+// A machine with more users than the running account, as the file's opening
+// describes it, made in the test's prefix and taken down again afterwards.
+class AllUsersTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The prefix as this test found it, before anything was made.
+        PristinePrefix();
+        EnablePrivilege(L"SeBackupPrivilege");
+        EnablePrivilege(L"SeRestorePrivilege");
+        m_ownSid = OwnSid();
+        m_ownFolder = Expanded(GetWideString(HKEY_LOCAL_MACHINE, std::wstring(kProfileList) + L"\\" + m_ownSid,
+                                             L"ProfileImagePath"));
+        ASSERT_FALSE(m_ownFolder.empty()) << "the running account is not in the profile list";
+
+        InstallSampleClient();
+        const std::string sample = WindowsPathFromEnv("CLEANUP_SAMPLE_PRG");
+        ASSERT_FALSE(sample.empty()) << "set CLEANUP_SAMPLE_PRG";
+        ASSERT_TRUE(CopyFileA(sample.c_str(), (m_folder + "\\dizore.prg").c_str(), FALSE)) << sample;
+        for (const SampleItem& item : SampleItems())
+            ASSERT_TRUE(item.Present()) << "not installed: " << item.Describe();
+
+        for (const OtherUser& user : m_users)
+            ASSERT_NO_FATAL_FAILURE(MakeUser(user));
+        for (const SkippedEntry& entry : SkippedEntries()) {
+            ASSERT_NO_FATAL_FAILURE(AddToProfileList(entry.name, entry.imagePath, REG_EXPAND_SZ));
+            ASSERT_NO_FATAL_FAILURE(MakeFile(Expanded(entry.imagePath) + L"\\Desktop\\ZezurUvur.lnk"));
+        }
+        m_allUsers = ItemsOfAUser(ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY), ShellFolder(CSIDL_COMMON_STARTMENU),
+                                  false);
+        for (const UserItem& item : m_allUsers)
+            ASSERT_NO_FATAL_FAILURE(MakeItem(item, NULL));
+        ASSERT_NO_FATAL_FAILURE(ExpectMachineMade());
+    }
+
+    void TearDown() override
+    {
+        for (const OtherUser& user : m_users) {
+            if (user.loggedOn && m_hivesLoaded.count(user.sid)) {
+                const LONG rc = RegUnLoadKeyW(HKEY_USERS, user.sid.c_str());
+                EXPECT_EQ(ERROR_SUCCESS, rc) << "cannot unload " << Utf8(user.sid) << ": " << Win32ErrorText(rc);
+            }
+        }
+        for (const std::wstring& name : m_listed)
+            DeleteRegKeyTree(HKEY_LOCAL_MACHINE, Utf8(std::wstring(kProfileList) + L"\\" + name));
+        for (auto made = m_made.rbegin(); made != m_made.rend(); ++made) {
+            const DWORD attributes = GetFileAttributesW(made->c_str());
+            if (attributes == INVALID_FILE_ATTRIBUTES)
+                continue;
+            if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(*made);
+            } else {
+                EXPECT_TRUE(DeleteFileW(made->c_str())) << Utf8(*made) << ": " << Win32ErrorText(GetLastError());
+            }
+        }
+        UninstallSampleClient();
+        // The machine and this test leave nothing behind.
+        const SnapshotDiff left = CompareSnapshots(PristinePrefix(), PrefixNow());
+        EXPECT_TRUE(left.Empty()) << left.Text();
+    }
+
+    // Makes every missing folder of path; the topmost one it made is taken
+    // down again at the end, with all in it.
+    void MakeFolder(const std::wstring& path)
+    {
+        bool kept = false;
+        for (size_t at = path.find(L'\\', 3);; at = path.find(L'\\', at + 1)) {
+            const std::wstring folder = path.substr(0, at);
+            if (GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
+                ASSERT_TRUE(CreateDirectoryW(folder.c_str(), NULL))
+                    << Utf8(folder) << ": " << Win32ErrorText(GetLastError());
+                if (!kept)
+                    m_made.push_back(folder);
+                kept = true;
+            }
+            if (at == std::wstring::npos)
+                break;
+        }
+    }
+
+    void MakeFile(const std::wstring& path)
+    {
+        ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path.c_str())) << "left over: " << Utf8(path);
+        ASSERT_NO_FATAL_FAILURE(MakeFolder(path.substr(0, path.rfind(L'\\'))));
+        m_made.push_back(path);
+        WriteTextFile(path, "sample content of " + Utf8(path) + "\r\n");
+    }
+
+    // A file or folder where it is, a key or value below hive (which a
+    // file's item needs not).
+    void MakeItem(const UserItem& item, HKEY hive)
+    {
+        switch (item.kind) {
+        case SampleItem::kFile:
+            MakeFile(item.path);
+            break;
+        case SampleItem::kFolder:
+            MakeFolder(item.path);
+            break;
+        case SampleItem::kKey:
+            SetWideString(hive, item.path, L"InstalledBy", L"ZezurUvur setup", REG_SZ);
+            break;
+        case SampleItem::kValue:
+            SetWideString(hive, item.path, Wide(item.value), L"sample data", REG_SZ);
+            break;
+        }
+    }
+
+    void AddToProfileList(const std::wstring& name, const std::wstring& imagePath, DWORD type)
+    {
+        const std::wstring key = std::wstring(kProfileList) + L"\\" + name;
+        HKEY probe = NULL;
+        ASSERT_NE(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &probe))
+            << "already in the profile list: " << Utf8(name);
+        m_listed.push_back(name);
+        SetWideString(HKEY_LOCAL_MACHINE, key, L"ProfileImagePath", imagePath, type);
+    }
+
+    // The user's hive is made under a scratch key and written to its
+    // NTUSER.DAT as the system keeps it; a user who is logged on has it
+    // loaded under HKEY_USERS.
+    void MakeUser(const OtherUser& user)
+    {
+        ASSERT_NO_FATAL_FAILURE(AddToProfileList(user.sid, user.imagePath, user.imagePathType));
+        ASSERT_NO_FATAL_FAILURE(MakeFolder(user.Folder()));
+        const std::wstring hiveKey = Wide(m_scratch.SubKey()) + L"\\" + user.sid;
+        HKEY hive = NULL;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, hiveKey.c_str(), 0, NULL, 0, KEY_ALL_ACCESS,
+                                                 NULL, &hive, NULL));
+        for (const UserItem& item : user.Items())
+            MakeItem(item, hive);
+        for (const ShellFolderValue& value : user.shellFolders)
+            SetWideString(hive, value.key, value.name, value.data, value.type);
+        const LONG saved = RegSaveKeyW(hive, user.HiveFile().c_str(), NULL);
+        RegCloseKey(hive);
+        ASSERT_EQ(ERROR_SUCCESS, saved) << Utf8(user.HiveFile()) << ": " << Win32ErrorText(saved);
+        m_made.push_back(user.HiveFile());
+        if (user.loggedOn) {
+            const LONG loaded = RegLoadKeyW(HKEY_USERS, user.sid.c_str(), user.HiveFile().c_str());
+            ASSERT_EQ(ERROR_SUCCESS, loaded) << Utf8(user.HiveFile()) << ": " << Win32ErrorText(loaded);
+            m_hivesLoaded.insert(user.sid);
+        }
+    }
+
+    // Whether each user's hive, as the program will find it, holds what it
+    // must: the one loaded in place, the others read from their files.
+    void ExpectMachineMade()
+    {
+        for (const OtherUser& user : m_users) {
+            SCOPED_TRACE(user.what);
+            const std::wstring mount = user.loggedOn ? user.sid : L"CleanupTests.Check." + user.sid;
+            if (!user.loggedOn) {
+                const LONG loaded = RegLoadKeyW(HKEY_USERS, mount.c_str(), user.HiveFile().c_str());
+                ASSERT_EQ(ERROR_SUCCESS, loaded) << Utf8(user.HiveFile()) << ": " << Win32ErrorText(loaded);
+            }
+            for (const UserItem& item : user.Items()) {
+                const std::string key = Utf8(mount + L"\\" + item.path);
+                if (item.kind == SampleItem::kKey)
+                    EXPECT_TRUE(RegKeyExists(HKEY_USERS, key)) << key;
+                else if (item.kind == SampleItem::kValue)
+                    EXPECT_TRUE(RegValueExists(HKEY_USERS, key, item.value)) << key << " : " << item.value;
+                else
+                    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(item.path.c_str())) << Utf8(item.path);
+            }
+            for (const ShellFolderValue& value : user.shellFolders)
+                EXPECT_EQ(value.data, GetWideString(HKEY_USERS, mount + L"\\" + value.key, value.name))
+                    << Utf8(value.name);
+            if (!user.loggedOn) {
+                EXPECT_EQ(ERROR_SUCCESS, RegUnLoadKeyW(HKEY_USERS, mount.c_str()));
+            }
+        }
+    }
+
+    // The whole prefix with the hive of the user who is logged on.
+    Snapshot Now() const
+    {
+        SnapshotScope scope = PrefixScope();
+        for (const OtherUser& user : m_users) {
+            if (user.loggedOn)
+                scope.keys.push_back({HKEY_USERS, Utf8(user.sid)});
+        }
+        return Snapshot(scope, &PristinePrefix());
+    }
+
+    // The run with its log; its exit code.
+    int Run(const std::wstring& switches)
+    {
+        return m_program.RunW(switches + L" \"/log=" + m_logPath + L"\"", {}, m_temp / "output.txt");
+    }
+    std::string Log() const { return ReadTextFileW(m_logPath); }
+
+    // Each item as a record of the prefix holds it (a file of the user's
+    // folders, a key or value of a loaded hive), with whether a run over
+    // every profile deletes it; none for what lies in a hive file.
+    struct Recorded {
+        SnapshotEntry entry;
+        bool removed;
+        std::string what;
+    };
+    std::vector<Recorded> RecordedItems() const
+    {
+        std::vector<Recorded> recorded;
+        auto add = [&](const UserItem& item, const std::wstring* loadedAs) {
+            const std::string file = Utf8(item.path);
+            switch (item.kind) {
+            case SampleItem::kFile:
+                recorded.push_back({FileEntry(file), item.removed, "file   " + file});
+                break;
+            case SampleItem::kFolder:
+                recorded.push_back({FolderEntry(file), item.removed, "folder " + file});
+                break;
+            case SampleItem::kKey:
+            case SampleItem::kValue:
+                if (loadedAs) {
+                    const std::string key = Utf8(*loadedAs + L"\\" + item.path);
+                    recorded.push_back({item.kind == SampleItem::kKey ? KeyEntry(HKEY_USERS, key)
+                                                                      : ValueEntry(HKEY_USERS, key, item.value),
+                                        item.removed, "HKEY_USERS\\" + key + " : " + item.value});
+                }
+                break;
+            }
+        };
+        for (const OtherUser& user : m_users) {
+            for (const UserItem& item : user.Items())
+                add(item, user.loggedOn ? &user.sid : nullptr);
+        }
+        for (const UserItem& item : m_allUsers)
+            add(item, nullptr);
+        for (const SkippedEntry& entry : SkippedEntries()) {
+            const std::string file = Utf8(Expanded(entry.imagePath) + L"\\Desktop\\ZezurUvur.lnk");
+            recorded.push_back({FileEntry(file), false, "file   " + file + " (" + Utf8(entry.name) + ")"});
+        }
+        return recorded;
+    }
+
+    // Each of the sample's items in place or gone as the run over the
+    // running account must leave it, and each other user's item as
+    // othersCleaned says; nothing else gone, changed or new.
+    void ExpectRemoved(const Snapshot& before, const Snapshot& after, bool othersCleaned) const
+    {
+        std::vector<SnapshotEntry> removed;
+        for (const SampleItem& item : SampleItems()) {
+            const SnapshotEntry entry = SampleEntry(item);
+            EXPECT_TRUE(before.Has(entry)) << "not recorded: " << item.Describe();
+            EXPECT_EQ(!item.removedByRun, after.Has(entry)) << item.Describe();
+            if (item.removedByRun)
+                removed.push_back(entry);
+        }
+        for (const Recorded& item : RecordedItems()) {
+            const bool goes = othersCleaned && item.removed;
+            EXPECT_TRUE(before.Has(item.entry)) << "not recorded: " << item.what;
+            EXPECT_EQ(!goes, after.Has(item.entry)) << (goes ? "still there: " : "gone: ") << item.what;
+            if (goes)
+                removed.push_back(item.entry);
+        }
+        const SnapshotDiff unexplained = UnexplainedBy(CompareSnapshots(before, after), removed);
+        EXPECT_TRUE(unexplained.Empty()) << "not the client's:\n" << unexplained.Text();
+    }
+
+    // The log's lines about each other user's items and the all-users
+    // folders: exactly outcome for each of the client's (a key tree or
+    // folder tree one line), none for anything else; and none at all for
+    // the running account's own profile or the entries that are no users.
+    void ExpectLoggedForEveryUser(const std::string& log, const std::string& outcome) const
+    {
+        for (const OtherUser& user : m_users) {
+            SCOPED_TRACE(user.what);
+            const std::string tag = "  (profile " + Utf8(user.Folder()) + ")";
+            const std::multiset<std::string> logged = LoggedItems(log, tag);
+            const std::multiset<std::string> expected = ExpectedItems(user.Items(), outcome);
+            EXPECT_EQ(expected, logged) << "expected, lines ending " << tag << ":\n"
+                                        << Lines(expected) << "logged:\n"
+                                        << Lines(logged) << log;
+            EXPECT_NE(std::string::npos, log.find("] step ended   user profile " + Utf8(user.Folder()) + ": "))
+                << log;
+        }
+        const std::multiset<std::string> logged = LoggedItems(log, "  (all users)");
+        const std::multiset<std::string> expected = ExpectedItems(m_allUsers, outcome);
+        EXPECT_EQ(expected, logged) << "expected, lines ending (all users):\n"
+                                    << Lines(expected) << "logged:\n"
+                                    << Lines(logged) << log;
+        EXPECT_NE(std::string::npos, log.find("] step ended   all users' shortcuts and Start-menu folders: ")) << log;
+        EXPECT_EQ(std::string::npos, LowerAscii(log).find(LowerAscii("(profile " + Utf8(m_ownFolder) + ")")))
+            << "the running account was cleaned again as another user:\n"
+            << log;
+        for (const SkippedEntry& entry : SkippedEntries()) {
+            EXPECT_EQ(std::string::npos,
+                      LowerAscii(log).find(LowerAscii("(profile " + Utf8(Expanded(entry.imagePath)) + ")")))
+                << Utf8(entry.name) << " is no user to clean:\n"
+                << log;
+        }
+    }
+
+    TempFolder m_temp;
+    const std::string m_folder = m_temp / "ZU Removal";
+    ProgramRun m_program{m_folder};
+    const std::wstring m_logPath = Wide(m_temp / "run.log");
+    ScratchKey m_scratch;
+    const std::vector<OtherUser> m_users = OtherUsers();
+    std::vector<UserItem> m_allUsers;
+    std::wstring m_ownSid;
+    std::wstring m_ownFolder;
+    std::vector<std::wstring> m_made;     // files and topmost folders made, in order
+    std::vector<std::wstring> m_listed;   // profile list entries added
+    std::set<std::wstring> m_hivesLoaded;
+};
+
+} // namespace
+
+// The fleet's line: the client goes from every profile (the running
+// account's, each other user's whether logged on or not, and the all-users
+// folders), and nothing else does; every hive the run loaded is unloaded.
+// C's items prove the wide names: its desktop lies below a folder named
+// outside every ANSI code page, and the log (UTF-8) names it whole.
+TEST_F(AllUsersTest, RemovesTheClientFromEveryProfileAndNothingElse)
+{
+    const std::set<std::string> hives = LoadedHives();
+    const Snapshot before = Now();
+    EXPECT_EQ(0, Run(L"/noui /allusers /exitcode"));
+    const Snapshot after = Now();
+
+    ExpectRemoved(before, after, true);
+    EXPECT_EQ(hives, LoadedHives()) << "the hives loaded before the run and after it differ";
+    for (const std::string& hive : LoadedHives())
+        EXPECT_NE(0u, hive.find(kLoadedHivePrefix)) << "left loaded: HKEY_USERS\\" << hive;
+
+    const std::string log = Log();
+    ASSERT_EQ(0u, log.find("\xEF\xBB\xBF")) << "no UTF-8 log:\n" << log;
+    ExpectLoggedForEveryUser(log, "removed");
+    EXPECT_NE(std::string::npos, log.find(", every user profile\r\n")) << log;
+    EXPECT_NE(std::string::npos, log.find("; exit code 0\r\n")) << log;
+}
+
+// A preview over every profile names each user's items as a run would
+// remove them, loads and unloads the hives it reads, and changes nothing.
+TEST_F(AllUsersTest, PreviewNamesEveryUsersItemsAndChangesNothing)
+{
+    const std::set<std::string> hives = LoadedHives();
+    const Snapshot before = Now();
+    EXPECT_EQ(0, Run(L"/list /noui /allusers"));
+    const SnapshotDiff diff = CompareSnapshots(before, Now());
+    EXPECT_TRUE(diff.Empty()) << "the preview changed:\n" << diff.Text();
+    EXPECT_EQ(hives, LoadedHives()) << "the hives loaded before the preview and after it differ";
+
+    const std::string log = Log();
+    ExpectLoggedForEveryUser(log, "would-remove");
+    EXPECT_NE(std::string::npos, log.find("] preview ended: ")) << log;
+}
+
+// Without the switch the run is today's: the running account only. The
+// other users and the all-users folders keep all they had.
+TEST_F(AllUsersTest, WithoutTheSwitchOnlyTheRunningAccountIsCleaned)
+{
+    const Snapshot before = Now();
+    EXPECT_EQ(0, Run(L"/noui /exitcode"));
+    ExpectRemoved(before, Now(), false);
+
+    const std::string log = Log();
+    EXPECT_EQ(std::string::npos, log.find("  (profile ")) << log;
+    EXPECT_EQ(std::string::npos, log.find("  (all users)")) << log;
+    EXPECT_EQ(std::string::npos, log.find("every user profile")) << log;
+    EXPECT_NE(std::string::npos, log.find("; exit code 0\r\n")) << log;
+}
