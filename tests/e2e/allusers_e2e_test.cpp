@@ -267,17 +267,26 @@ std::string ItemText(const std::string& outcome, const std::string& kind, const 
     return LowerAscii(outcome + " " + kind + " " + name);
 }
 
-// The item lines of the log that end with tag ("  (profile C:\users\x)"),
-// as ItemText gives them.
+std::vector<std::string> LinesOf(const std::string& log)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(log.substr(start, end - start));
+    return lines;
+}
+
+// The item lines of the log tagged with tag ("  (profile C:\users\x)"), at
+// their end or before the reason, as ItemText gives them.
 std::multiset<std::string> LoggedItems(const std::string& log, const std::string& tag)
 {
     std::multiset<std::string> items;
-    size_t start = 0;
-    for (size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        const std::string line = log.substr(start, end - start);
+    for (const std::string& line : LinesOf(log)) {
         const size_t at = line.find(tag);
         const size_t body = line.find("] ");
-        if (at == std::string::npos || body == std::string::npos || body > at)
+        if (at == std::string::npos || body == std::string::npos || body > at ||
+            line.compare(body + 2, 5, "step ") == 0 ||
+            (at + tag.size() != line.size() && line.compare(at + tag.size(), 3, "  (") != 0))
             continue;
         // outcome, kind and name, the first two padded with spaces
         std::string rest = line.substr(body + 2, at - body - 2);
@@ -331,6 +340,27 @@ std::multiset<std::string> ExpectedItems(const std::vector<UserItem>& items, con
         }
     }
     return expected;
+}
+
+// Whether the log has a line that ends a step and names what.
+bool HasStepEnded(const std::string& log, const std::string& what)
+{
+    for (const std::string& line : LinesOf(log)) {
+        if (line.find("] step ended   ") != std::string::npos && line.find(what) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// The hives loaded now are those loaded before, and none is one the
+// program loaded (whichever run left it: the system keeps a loaded hive
+// until it is unloaded, and its user would get a temporary profile).
+void ExpectHivesAsBefore(const std::set<std::string>& before)
+{
+    const std::set<std::string> now = LoadedHives();
+    EXPECT_EQ(before, now) << "the hives loaded before the run and after it differ";
+    for (const std::string& hive : now)
+        EXPECT_NE(0u, hive.find(kLoadedHivePrefix)) << "left loaded: HKEY_USERS\\" << hive;
 }
 
 std::string Lines(const std::multiset<std::string>& items)
@@ -429,8 +459,8 @@ protected:
         WriteTextFile(path, "sample content of " + Utf8(path) + "\r\n");
     }
 
-    // A file or folder where it is, a key or value below hive (which a
-    // file's item needs not).
+    // A file or folder at its path, or a key or value below hive (NULL for
+    // the items of folders only).
     void MakeItem(const UserItem& item, HKEY hive)
     {
         switch (item.kind) {
@@ -556,9 +586,11 @@ protected:
             case SampleItem::kValue:
                 if (loadedAs) {
                     const std::string key = Utf8(*loadedAs + L"\\" + item.path);
-                    recorded.push_back({item.kind == SampleItem::kKey ? KeyEntry(HKEY_USERS, key)
-                                                                      : ValueEntry(HKEY_USERS, key, item.value),
-                                        item.removed, "HKEY_USERS\\" + key + " : " + item.value});
+                    if (item.kind == SampleItem::kKey)
+                        recorded.push_back({KeyEntry(HKEY_USERS, key), item.removed, "HKEY_USERS\\" + key});
+                    else
+                        recorded.push_back({ValueEntry(HKEY_USERS, key, item.value), item.removed,
+                                            "HKEY_USERS\\" + key + " : " + item.value});
                 }
                 break;
             }
@@ -614,15 +646,14 @@ protected:
             EXPECT_EQ(expected, logged) << "expected, lines ending " << tag << ":\n"
                                         << Lines(expected) << "logged:\n"
                                         << Lines(logged) << log;
-            EXPECT_NE(std::string::npos, log.find("] step ended   user profile " + Utf8(user.Folder()) + ": "))
-                << log;
+            EXPECT_TRUE(HasStepEnded(log, "(profile " + Utf8(user.Folder()) + ")")) << log;
         }
         const std::multiset<std::string> logged = LoggedItems(log, "  (all users)");
         const std::multiset<std::string> expected = ExpectedItems(m_allUsers, outcome);
         EXPECT_EQ(expected, logged) << "expected, lines ending (all users):\n"
                                     << Lines(expected) << "logged:\n"
                                     << Lines(logged) << log;
-        EXPECT_NE(std::string::npos, log.find("] step ended   all users' shortcuts and Start-menu folders: ")) << log;
+        EXPECT_TRUE(HasStepEnded(log, "(all users)")) << log;
         EXPECT_EQ(std::string::npos, LowerAscii(log).find(LowerAscii("(profile " + Utf8(m_ownFolder) + ")")))
             << "the running account was cleaned again as another user:\n"
             << log;
@@ -663,9 +694,7 @@ TEST_F(AllUsersTest, RemovesTheClientFromEveryProfileAndNothingElse)
     const Snapshot after = Now();
 
     ExpectRemoved(before, after, true);
-    EXPECT_EQ(hives, LoadedHives()) << "the hives loaded before the run and after it differ";
-    for (const std::string& hive : LoadedHives())
-        EXPECT_NE(0u, hive.find(kLoadedHivePrefix)) << "left loaded: HKEY_USERS\\" << hive;
+    ExpectHivesAsBefore(hives);
 
     const std::string log = Log();
     ASSERT_EQ(0u, log.find("\xEF\xBB\xBF")) << "no UTF-8 log:\n" << log;
@@ -683,7 +712,7 @@ TEST_F(AllUsersTest, PreviewNamesEveryUsersItemsAndChangesNothing)
     EXPECT_EQ(0, Run(L"/list /noui /allusers"));
     const SnapshotDiff diff = CompareSnapshots(before, Now());
     EXPECT_TRUE(diff.Empty()) << "the preview changed:\n" << diff.Text();
-    EXPECT_EQ(hives, LoadedHives()) << "the hives loaded before the preview and after it differ";
+    ExpectHivesAsBefore(hives);
 
     const std::string log = Log();
     ExpectLoggedForEveryUser(log, "would-remove");
