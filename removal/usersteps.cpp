@@ -133,42 +133,6 @@ void RemoveUserTree(const RunContext& ctx, HKEY hUser, StepResult* pStep)
                    [&] { return FindRegKey(subKey, hUser); }));
 }
 
-// A user's folder as stored in the user's own hive, made whole for that
-// user: "%USERPROFILE%" is the profile's folder, the machine's variables are
-// the machine's. "" when it holds a reference to any other variable, which
-// only that user's own logon could expand.
-std::wstring ExpandForProfile(const std::wstring& text, const std::wstring& profileFolder)
-{
-    std::wstring result;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t open = text.find(L'%', pos);
-        const size_t close = open == std::wstring::npos ? std::wstring::npos : text.find(L'%', open + 1);
-        if (close == std::wstring::npos) {
-            result += text.substr(pos);
-            break;
-        }
-        result += text.substr(pos, open - pos);
-        const std::wstring name = text.substr(open + 1, close - open - 1);
-        if (lstrcmpiW(name.c_str(), L"USERPROFILE") == 0) {
-            if (profileFolder.empty())
-                return std::wstring();
-            result += profileFolder;
-        } else {
-            BOOL machineWide = FALSE;
-            for (const wchar_t* variable : kMachineVariables)
-                machineWide = machineWide || lstrcmpiW(name.c_str(), variable) == 0;
-            WCHAR value[MAX_PATH] = {0};
-            const DWORD cch = machineWide ? GetEnvironmentVariableW(name.c_str(), value, MAX_PATH) : 0;
-            if (cch == 0 || cch >= MAX_PATH)
-                return std::wstring();
-            result += value;
-        }
-        pos = close + 1;
-    }
-    return result;
-}
-
 // One of a user's shell folders ("Desktop", "Start Menu"): as the user's
 // hive sets it, else as the shell last wrote it there, else the profile's
 // default (tail below the profile's folder). A value that is there but
@@ -300,4 +264,36 @@ StepResult RemoveAllUsersShortcuts(const RunContext& ctx)
     RemoveDesktopShortcuts(ctx, CommonShellFolderW(CSIDL_COMMON_DESKTOPDIRECTORY), "all users", &step);
     RemoveStartMenuTrees(ctx, CommonShellFolderW(CSIDL_COMMON_STARTMENU), "all users", &step);
     return step;
+}
+
+std::wstring ExpandForProfile(const std::wstring& text, const std::wstring& profileFolder)
+{
+    std::wstring result;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t open = text.find(L'%', pos);
+        const size_t close = open == std::wstring::npos ? std::wstring::npos : text.find(L'%', open + 1);
+        if (close == std::wstring::npos) {
+            result += text.substr(pos);
+            break;
+        }
+        result += text.substr(pos, open - pos);
+        const std::wstring name = text.substr(open + 1, close - open - 1);
+        if (lstrcmpiW(name.c_str(), L"USERPROFILE") == 0) {
+            if (profileFolder.empty())
+                return std::wstring();
+            result += profileFolder;
+        } else {
+            BOOL machineWide = FALSE;
+            for (const wchar_t* variable : kMachineVariables)
+                machineWide = machineWide || lstrcmpiW(name.c_str(), variable) == 0;
+            WCHAR value[MAX_PATH] = {0};
+            const DWORD cch = machineWide ? GetEnvironmentVariableW(name.c_str(), value, MAX_PATH) : 0;
+            if (cch == 0 || cch >= MAX_PATH)
+                return std::wstring();
+            result += value;
+        }
+        pos = close + 1;
+    }
+    return result;
 }
