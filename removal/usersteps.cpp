@@ -27,9 +27,17 @@ const char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\E
 // when the user logs on, so for a user who has not logged on since a
 // folder was moved it names the old one.
 const char kUserShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-const char* const kDesktopShortcuts[] = {"ZezurUvur 5.lnk", "ZezurUvur.lnk"};
-const char* const kStartMenuFolders[] = {
-    "Programs\\ZezurUvur 5", "Programs\\ZezurUvur", "Programs\\Diziva ZezurUvur"};
+
+// The client's items in one of a user's shell folders: the shortcuts on the
+// desktop, the folder trees in the Start menu.
+struct ShellFolderItems {
+    LPCSTR folderName;   // as the shell names the folder
+    ItemKind kind;
+    std::vector<LPCSTR> names;
+};
+const ShellFolderItems kDesktopShortcuts = {"Desktop", itemFile, {"ZezurUvur 5.lnk", "ZezurUvur.lnk"}};
+const ShellFolderItems kStartMenuFolders = {
+    "Start Menu", itemFolder, {"Programs\\ZezurUvur 5", "Programs\\ZezurUvur", "Programs\\Diziva ZezurUvur"}};
 
 // Where a profile's folders are when its hive names none.
 const wchar_t kDefaultDesktop[] = L"Desktop";
@@ -97,29 +105,17 @@ void AddNote(StepResult* pStep, const CString& text)
     pStep->note += (pStep->note.IsEmpty() ? CString() : CString("; ")) + text;
 }
 
-// The shortcuts in desktop; "" is told in the step's note as no folder
-// registered for whose.
-void RemoveDesktopShortcuts(const RunContext& ctx, const std::wstring& desktop, const CString& whose,
-                            StepResult* pStep)
+// The client's items in folder, one of whose shell folders; "" is told in
+// the step's note as no such folder registered for whose.
+void RemoveItemsIn(const RunContext& ctx, const std::wstring& folder, const ShellFolderItems& items,
+                   const CString& whose, StepResult* pStep)
 {
-    if (desktop.empty()) {
-        AddNote(pStep, "no Desktop folder is registered for " + whose);
+    if (folder.empty()) {
+        AddNote(pStep, CString("no ") + items.folderName + " folder is registered for " + whose);
         return;
     }
-    for (LPCSTR name : kDesktopShortcuts)
-        RecordItem(ctx, pStep, RemovePath(ctx, itemFile, JoinPath(desktop, WidenAnsi(name))));
-}
-
-// The same for the Start-menu trees in startMenu.
-void RemoveStartMenuTrees(const RunContext& ctx, const std::wstring& startMenu, const CString& whose,
-                          StepResult* pStep)
-{
-    if (startMenu.empty()) {
-        AddNote(pStep, "no Start Menu folder is registered for " + whose);
-        return;
-    }
-    for (LPCSTR name : kStartMenuFolders)
-        RecordItem(ctx, pStep, RemovePath(ctx, itemFolder, JoinPath(startMenu, WidenAnsi(name))));
+    for (LPCSTR name : items.names)
+        RecordItem(ctx, pStep, RemovePath(ctx, items.kind, JoinPath(folder, WidenAnsi(name))));
 }
 
 // The client's tree in one user's HKEY_CURRENT_USER (hUser: the running
@@ -206,8 +202,8 @@ StepResult RemoveFromProfile(const RunContext& ctx, const UserProfile& profile)
             return step;
         }
     }
-    RemoveDesktopShortcuts(ctx, desktop, "the user", &step);
-    RemoveStartMenuTrees(ctx, startMenu, "the user", &step);
+    RemoveItemsIn(ctx, desktop, kDesktopShortcuts, "the user", &step);
+    RemoveItemsIn(ctx, startMenu, kStartMenuFolders, "the user", &step);
     return step;
 }
 
@@ -231,8 +227,8 @@ StepResult RemoveShortcuts(const RunContext& ctx)
 {
     StepResult step;
     step.name = "shortcuts and Start-menu folders";
-    RemoveDesktopShortcuts(ctx, ReadShellFolder(ctx, L"Desktop", &step), "the user", &step);
-    RemoveStartMenuTrees(ctx, ReadShellFolder(ctx, L"Start Menu", &step), "the user", &step);
+    RemoveItemsIn(ctx, ReadShellFolder(ctx, L"Desktop", &step), kDesktopShortcuts, "the user", &step);
+    RemoveItemsIn(ctx, ReadShellFolder(ctx, L"Start Menu", &step), kStartMenuFolders, "the user", &step);
     return step;
 }
 
@@ -261,8 +257,8 @@ StepResult RemoveAllUsersShortcuts(const RunContext& ctx)
     StepResult step;
     step.name = "shortcuts and Start-menu folders";
     step.profile = kAllUsersProfile;
-    RemoveDesktopShortcuts(ctx, CommonShellFolderW(CSIDL_COMMON_DESKTOPDIRECTORY), "all users", &step);
-    RemoveStartMenuTrees(ctx, CommonShellFolderW(CSIDL_COMMON_STARTMENU), "all users", &step);
+    RemoveItemsIn(ctx, CommonShellFolderW(CSIDL_COMMON_DESKTOPDIRECTORY), kDesktopShortcuts, "all users", &step);
+    RemoveItemsIn(ctx, CommonShellFolderW(CSIDL_COMMON_STARTMENU), kStartMenuFolders, "all users", &step);
     return step;
 }
 

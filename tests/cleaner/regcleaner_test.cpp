@@ -444,7 +444,8 @@ TEST_F(RegCleanerTest, InAUsersHiveOnlyTheUsersEntriesGoAndOnlyThere)
                        (KeyPath("Settings") + "=\"Keep\"\r\n").c_str()));
 
     CUniqueKey hive;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, hiveScratch.SubKey().c_str(), 0, KEY_ALL_ACCESS, hive.put()));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegOpenKeyExA(HKEY_CURRENT_USER, hiveScratch.SubKey().c_str(), 0, KEY_ALL_ACCESS, hive.put()));
     const StepResult step = RunCleanerInHive(hive.get());
     const bool machineTreeStayed = RegKeyExists(HKEY_LOCAL_MACHINE, machineTree);
     DeleteRegKeyTree(HKEY_LOCAL_MACHINE, m_scratch.SubKey());
