@@ -16,113 +16,12 @@
 #include "registry/regaccess.h"
 #include "registry/regcleaner.h"
 #include "removal/filestep.h"
+#include "removal/usersteps.h"
 #include "res/resource.h"
 
 CCleanupApp theApp;
 
 namespace {
-
-// Two key trees of the client that no manifest lists. Written as the client
-// names them, with a leading backslash, which the registry refuses in a
-// subkey path: the run strips it before deleting.
-const char kThirdPartyTree[] = "\\Software\\Diziva\\ZezurUvur\\Client\\Third Party";
-const char kC3poTree[] = "\\Software\\Diziva\\ZezurUvur\\5.0\\C3PO";
-
-const char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-const char* const kDesktopShortcuts[] = {"ZezurUvur 5.lnk", "ZezurUvur.lnk"};
-const char* const kStartMenuFolders[] = {
-    "Programs\\ZezurUvur 5", "Programs\\ZezurUvur", "Programs\\Diziva ZezurUvur"};
-
-// The two fixed key trees: each one item.
-StepResult RemoveFixedTrees(const RunContext& ctx)
-{
-    StepResult step;
-    step.name = "fixed registry trees";
-    const struct {
-        LPCSTR path;
-        HKEY root;
-        LPCSTR rootName;
-    } trees[] = {{kThirdPartyTree, HKEY_CURRENT_USER, "HKEY_CURRENT_USER"},
-                 {kC3poTree, HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE"}};
-    for (const auto& tree : trees) {
-        const CString subKey = StripLeadingBackslash(tree.path);
-        RecordItem(ctx, &step,
-                   RemoveOrLook(
-                       ctx, itemKey, CString(tree.rootName) + "\\" + subKey,
-                       [&] { return DeleteRegTree(subKey, tree.root); }, [&] { return FindRegKey(subKey, tree.root); }));
-    }
-    return step;
-}
-
-// One of the user's shell folders ("Desktop", "Start Menu") as the system
-// spells it, "" when none is registered. A key or value that is there but
-// cannot be read leaves the step unable to tell what it holds.
-std::wstring ReadShellFolder(const RunContext& ctx, LPCWSTR name, StepResult* pStep)
-{
-    LONG openError = ERROR_SUCCESS;
-    LONG queryError = ERROR_SUCCESS;
-    const std::wstring folder = ReadRegStringW(kShellFoldersKey, name, HKEY_CURRENT_USER, &openError, &queryError);
-    const CString keyPath = CString("HKEY_CURRENT_USER\\") + kShellFoldersKey;
-    if (openError == ERROR_ACCESS_DENIED)
-        ctx.reporter.KeyAccessDenied(keyPath);
-    if (queryError != ERROR_SUCCESS && !IsNotFoundCode(static_cast<DWORD>(queryError)))
-        MarkIncomplete(ctx, pStep,
-                       "the user's " + NarrowToAnsi(name) + " folder cannot be read from " + keyPath + " (error " +
-                           ErrorNumber(static_cast<DWORD>(queryError)) + ": " +
-                           ErrorText(static_cast<DWORD>(queryError)) + ")");
-    return folder;
-}
-
-// One shortcut (a file) or Start-menu folder tree: missing, to go (in a
-// preview), removed, or failed with the system's error. Only "not there" is
-// missing: a path that could not be looked at may well be there.
-ItemResult RemovePath(const RunContext& ctx, ItemKind kind, const std::wstring& path)
-{
-    const BOOL folder = kind == itemFolder;
-    const DWORD lookUp = LookUpPathW(path, folder);
-    if (IsNotFoundCode(lookUp))
-        return MakeItemW(kind, outcomeMissing, path);
-    if (lookUp != ERROR_SUCCESS)
-        return MakeItemW(kind, outcomeFailed, path, lookUp);
-    return RemoveOrLookW(
-        ctx, kind, path,
-        [&]() -> LONG {
-            if (folder ? RemoveFolderTreeW(path) : DeleteOneFileW(path))
-                return ERROR_SUCCESS;
-            const DWORD error = GetLastError();
-            return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : static_cast<LONG>(error);
-        },
-        [] { return static_cast<LONG>(ERROR_SUCCESS); });
-}
-
-std::wstring JoinPath(const std::wstring& folder, LPCSTR name)
-{
-    return (!folder.empty() && folder.back() == L'\\' ? folder : folder + L'\\') + WidenAnsi(name);
-}
-
-// The client's desktop shortcuts and Start-menu folder trees.
-StepResult RemoveShortcuts(const RunContext& ctx)
-{
-    StepResult step;
-    step.name = "shortcuts and Start-menu folders";
-    const std::wstring desktop = ReadShellFolder(ctx, L"Desktop", &step);
-    if (desktop.empty())
-        step.note = "no Desktop folder is registered for the user";
-    for (LPCSTR name : kDesktopShortcuts) {
-        if (desktop.empty())
-            break;
-        RecordItem(ctx, &step, RemovePath(ctx, itemFile, JoinPath(desktop, name)));
-    }
-
-    const std::wstring startMenu = ReadShellFolder(ctx, L"Start Menu", &step);
-    if (startMenu.empty()) {
-        step.note += CString(step.note.IsEmpty() ? "" : "; ") + "no Start Menu folder is registered for the user";
-        return step;
-    }
-    for (LPCSTR name : kStartMenuFolders)
-        RecordItem(ctx, &step, RemovePath(ctx, itemFolder, JoinPath(startMenu, name)));
-    return step;
-}
 
 // Whether the client-folder step left none of the client's files behind
 // that it knows of: none failed or unreached, and the list was gone through.
@@ -196,6 +95,12 @@ RunOutcome RunRemoval(RunContext& ctx)
     ctx.reporter.ShowBusy(TRUE);
     EndStep(ctx, &outcome, RemoveFixedTrees(ctx));
     EndStep(ctx, &outcome, RemoveShortcuts(ctx));
+    // The running account is one of the users; the others' items, and all
+    // users' shortcuts, only when asked for.
+    if (ctx.allUsers) {
+        RemoveFromEveryProfile(ctx, [&](const StepResult& step) { EndStep(ctx, &outcome, step); });
+        EndStep(ctx, &outcome, RemoveAllUsersShortcuts(ctx));
+    }
     ctx.reporter.ShowBusy(FALSE);
     return outcome;
 }
@@ -362,6 +267,7 @@ BOOL CCleanupApp::InitInstance()
     RunContext ctx(reporter);
     ctx.preview = switches.preview;
     ctx.scheduleAtRestart = switches.scheduleAtRestart;
+    ctx.allUsers = switches.allUsers;
 
     RunOutcome outcome;
     if (!switches.logPath.empty() && !log) {

@@ -173,13 +173,22 @@ CString ItemTail(const ItemResult& item)
     return CString();
 }
 
+// Whose an item or step is, where it is not the running account's or the
+// machine's.
+std::wstring ProfileTag(const std::wstring& profile)
+{
+    if (profile.empty())
+        return std::wstring();
+    return profile == kAllUsersProfile ? L"  (all users)" : L"  (profile " + profile + L")";
+}
+
 } // namespace
 
 std::wstring ItemLineW(const ItemResult& item)
 {
     // The name as the system gave it, where it came as wide text.
     const std::wstring name = item.wideName.empty() ? WidenAnsi(item.name) : item.wideName;
-    return WidenAnsi(ItemLead(item)) + name + WidenAnsi(ItemTail(item));
+    return WidenAnsi(ItemLead(item)) + name + ProfileTag(item.profile) + WidenAnsi(ItemTail(item));
 }
 
 CLogReporter::CLogReporter(CUniqueFile file)
@@ -271,6 +280,8 @@ void CLogReporter::RunStarted(const RunContext& ctx)
     mode += m_bInteractive ? ", interactive" : ", silent";
     if (ctx.scheduleAtRestart)
         mode += ", files in use go at the next restart";
+    if (ctx.allUsers)
+        mode += ", every user profile";
     WriteLine("  mode:             " + mode);
     WriteLine("  information file: " + ctx.regInfoPath);
     WriteLine("  SYSTEM folder:    " + ctx.systemFolder);
@@ -324,7 +335,7 @@ void CLogReporter::StepEnded(const StepResult& step)
     int counts[kOutcomeCount] = {};
     for (const ItemResult& item : step.items)
         ++counts[item.outcome];
-    CString line = "step ended   " + step.name + ":";
+    CString line = ":";
     for (int outcome = outcomeRemoved; outcome < kOutcomeCount; ++outcome) {
         if (counts[outcome] > 0)
             line += " " + Number(counts[outcome]) + " " + OutcomeWord(static_cast<ItemOutcome>(outcome)) + ",";
@@ -337,7 +348,7 @@ void CLogReporter::StepEnded(const StepResult& step)
     m_strStepOutcome.Empty();
     if (!note.IsEmpty())
         line += " | " + OneLine(note);
-    WriteLine(line);
+    WriteLineW(L"step ended   " + WidenAnsi(step.name) + ProfileTag(step.profile) + WidenAnsi(line));
 }
 
 void CLogReporter::RunEnded(const RunOutcome& outcome, int outcomeCode, int exitCode)

@@ -51,14 +51,15 @@ bool IsOneOf(const std::wstring& word, std::initializer_list<const wchar_t*> nam
 }
 
 // Whether a word (lower-case) names one of the administrator switches, even
-// misspelt or with another lead character: "-list", "/log:x", "/exitcodes".
+// misspelt or with another lead character: "-list", "/log:x", "/exitcodes",
+// "/all-users".
 bool NamesAdministratorSwitch(const std::wstring& word)
 {
     const size_t lead = word.find_first_not_of(L"/-");
     if (lead == 0 || lead == std::wstring::npos)
         return false;
     const std::wstring name = word.substr(lead);
-    for (const wchar_t* stem : {L"log", L"list", L"restart", L"exitcode"}) {
+    for (const wchar_t* stem : {L"log", L"list", L"restart", L"exitcode", L"all"}) {
         if (name.compare(0, wcslen(stem), stem) == 0)
             return true;
     }
@@ -97,6 +98,8 @@ RunSwitches ParseSwitches(const std::wstring& cmdLine)
             switches.scheduleAtRestart = TRUE;
         else if (name == L"/exitcode")
             switches.exitCode = TRUE;
+        else if (name == L"/allusers")
+            switches.allUsers = TRUE;
         else if (name.compare(0, 5, L"/log=") == 0 && name.size() > 5)
             switches.logPath = word.substr(5);
         else

@@ -1,5 +1,7 @@
 #include "common/files.h"
 
+#include <shlobj.h>
+
 #include <vector>
 
 #include "common/messages.h"
@@ -255,4 +257,12 @@ BOOL ChangeFolder(LPCSTR folder)
 CString ChangeFolderErrorText(LPCSTR folder)
 {
     return LoadResString(IDS_CHANGE_FOLDER_FAILED) + "\n\n" + StripBackslash(folder);
+}
+
+std::wstring CommonShellFolderW(int csidl)
+{
+    WCHAR folder[MAX_PATH] = {0};
+    if (FAILED(SHGetFolderPathW(NULL, csidl | CSIDL_FLAG_DONT_VERIFY, NULL, SHGFP_TYPE_CURRENT, folder)))
+        return std::wstring();
+    return folder;
 }

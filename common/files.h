@@ -54,3 +54,8 @@ BOOL ChangeFolder(LPCSTR folder);
 // What a failed ChangeFolder(folder) tells the user: "Error: Unable to
 // change to folder:" with the folder, without trailing backslash.
 CString ChangeFolderErrorText(LPCSTR folder);
+
+// The folder for all users that the shell knows by csidl
+// (CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_COMMON_STARTMENU), as wide text;
+// "" when the system has none. Nothing is made that is not there.
+std::wstring CommonShellFolderW(int csidl);

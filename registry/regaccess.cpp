@@ -107,8 +107,10 @@ CString ReadRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenE
     return TextOfData(buffer.get(), cbData);
 }
 
-std::wstring ReadRegStringW(LPCSTR subKey, LPCWSTR valueName, HKEY hRoot, LONG* pOpenError, LONG* pQueryError)
+std::wstring ReadRegStringRawW(LPCSTR subKey, LPCWSTR valueName, HKEY hRoot, DWORD* pType, LONG* pOpenError,
+                               LONG* pQueryError)
 {
+    *pType = REG_NONE;
     CUniqueKey key;
     const LONG rcOpen = OpenRegKey(subKey, key.put(), hRoot, KEY_QUERY_VALUE);
     if (pOpenError)
@@ -135,7 +137,14 @@ std::wstring ReadRegStringW(LPCSTR subKey, LPCWSTR valueName, HKEY hRoot, LONG* 
         *pQueryError = rc;
     if (rc != ERROR_SUCCESS)
         return std::wstring();
-    std::wstring text(buffer.data());
+    *pType = type;
+    return buffer.data();
+}
+
+std::wstring ReadRegStringW(LPCSTR subKey, LPCWSTR valueName, HKEY hRoot, LONG* pOpenError, LONG* pQueryError)
+{
+    DWORD type = REG_NONE;
+    std::wstring text = ReadRegStringRawW(subKey, valueName, hRoot, &type, pOpenError, pQueryError);
     if (type == REG_EXPAND_SZ) {
         const DWORD cch = ExpandEnvironmentStringsW(text.c_str(), NULL, 0);
         std::vector<WCHAR> expanded(cch + 1, L'\0');

@@ -28,6 +28,11 @@ CString ReadRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenE
 // for a value of another type).
 std::wstring ReadRegStringW(LPCSTR subKey, LPCWSTR valueName, HKEY hRoot, LONG* pOpenError = NULL,
                             LONG* pQueryError = NULL);
+// The same as stored, unexpanded, with its type (REG_SZ or REG_EXPAND_SZ;
+// REG_NONE when there is no text): another user's "%USERPROFILE%" is not
+// the running account's.
+std::wstring ReadRegStringRawW(LPCSTR subKey, LPCWSTR valueName, HKEY hRoot, DWORD* pType, LONG* pOpenError = NULL,
+                               LONG* pQueryError = NULL);
 // TRUE when the registry would take subKey for the parent key itself: the
 // empty path, and a path of separators only, which is empty once the
 // registry has dropped the trailing separators (it opens "a\\" as "a").

@@ -22,10 +22,15 @@ const char kKeptWhy[] = "the client's files are not all gone: a later run finds 
 } // namespace
 
 CRegCleaner::CRegCleaner(const RunContext& ctx, BOOL keepClientRegistration)
-    : m_ctx(ctx), m_entries(10), m_bKeepClientRegistration(keepClientRegistration)
+    : m_ctx(ctx), m_entries(10), m_bKeepClientRegistration(keepClientRegistration), m_hUserHive(NULL)
 {
     m_strClientDir = AddBackslash(ctx.clientFolder);
     m_strSystemDir = AddBackslash(ctx.systemFolder);
+}
+
+CRegCleaner::CRegCleaner(const RunContext& ctx, HKEY hUserHive) : CRegCleaner(ctx, FALSE)
+{
+    m_hUserHive = hUserHive;
 }
 
 CRegCleaner::~CRegCleaner()
@@ -37,19 +42,27 @@ StepResult CRegCleaner::Run()
 {
     StepResult step;
     step.name = "registry entries";
-    // Without the first section the second is not read either: whatever
-    // either lists is left unseen.
-    if (!LoadSection(kAbsoluteSection)) {
-        MarkIncomplete(m_ctx, &step, CString("the registry entries were not looked at: the information file has no "
-                                             "entries in section [") +
-                                         kAbsoluteSection + "]");
-        return step;
-    }
-    CleanEntries(FALSE, &step);
-    if (!LoadSection(kRelativeSection))
-        return step;
-    CleanEntries(TRUE, &step);
+    RunInto(&step);
     return step;
+}
+
+void CRegCleaner::RunInto(StepResult* pStep)
+{
+    // Without the first section the second is not read either: whatever
+    // either lists is left unseen. The running account's pass has said so
+    // once for every user.
+    if (!LoadSection(kAbsoluteSection)) {
+        if (!m_hUserHive)
+            MarkIncomplete(m_ctx, pStep,
+                           CString("the registry entries were not looked at: the information file has no "
+                                   "entries in section [") +
+                               kAbsoluteSection + "]");
+        return;
+    }
+    CleanEntries(FALSE, pStep);
+    if (!LoadSection(kRelativeSection))
+        return;
+    CleanEntries(TRUE, pStep);
 }
 
 BOOL CRegCleaner::KeepsKey(HKEY hRoot, const CString& subKey) const
@@ -96,7 +109,14 @@ void CRegCleaner::CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* 
     CString subKey = StripBackslash(KeyPathAfter(entry->m_strKey, rootName));
     if (relative)
         subKey = ResolveTokens(subKey);
-    const HKEY hRoot = RootKeyFromName(rootName);
+    const HKEY hNamedRoot = RootKeyFromName(rootName);
+    // In another user's hive only that user's entries count; the machine's
+    // are the running account's pass's.
+    if (m_hUserHive && hNamedRoot != HKEY_CURRENT_USER) {
+        m_ctx.reporter.ShowBusy(FALSE);
+        return;
+    }
+    const HKEY hRoot = m_hUserHive ? m_hUserHive : hNamedRoot;
     CString keyPath = rootName;
     keyPath.MakeUpper();
     if (!subKey.IsEmpty())
@@ -109,9 +129,9 @@ void CRegCleaner::CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* 
             // The tree deletion refuses this too: the root key itself is
             // never cleared.
             RecordItem(m_ctx, pStep, RefusedItem(itemKey, keyPath, "a whole root key is never deleted"));
-        } else if (IsSystemKey(hRoot, subKey)) {
+        } else if (IsSystemKey(hNamedRoot, subKey)) {
             RecordItem(m_ctx, pStep, RefusedItem(itemKey, keyPath, "a system key is never deleted"));
-        } else if (KeepsKey(hRoot, subKey)) {
+        } else if (KeepsKey(hNamedRoot, subKey)) {
             RecordItem(m_ctx, pStep, KeptItem(itemKey, keyPath, kKeptWhy));
         } else {
             RecordItem(m_ctx, pStep,
@@ -137,7 +157,7 @@ void CRegCleaner::CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* 
             RecordItem(m_ctx, pStep, RefusedItem(itemValue, valuePath, "no such root key"));
             continue;
         }
-        if (KeepsKey(hRoot, subKey)) {
+        if (KeepsKey(hNamedRoot, subKey)) {
             RecordItem(m_ctx, pStep, KeptItem(itemValue, valuePath, kKeptWhy));
             continue;
         }

@@ -18,10 +18,17 @@ public:
     // App Paths registration, by which a later run finds its folder, is
     // kept whatever the information file says.
     explicit CRegCleaner(const RunContext& ctx, BOOL keepClientRegistration = FALSE);
+    // Another user's entries: only the HKEY_CURRENT_USER entries of both
+    // sections, each in hUserHive (that user's hive) in place of the running
+    // account's own. The keys are still named, and held to the system-key
+    // rules, as HKEY_CURRENT_USER keys.
+    CRegCleaner(const RunContext& ctx, HKEY hUserHive);
     ~CRegCleaner() override;
 
     // Cleans both sections, telling the run's reporter each key and value.
     StepResult Run();
+    // The same, adding the items to pStep.
+    void RunInto(StepResult* pStep);
 
 private:
     BOOL LoadSection(CString section);
@@ -38,4 +45,5 @@ private:
     CString m_strSystemDir;
     CString m_strClientDir;
     BOOL m_bKeepClientRegistration;
+    HKEY m_hUserHive;   // NULL: the running account's registry
 };

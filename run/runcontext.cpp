@@ -4,6 +4,8 @@
 #include "common/paths.h"
 #include "run/reporter.h"
 
+const wchar_t kAllUsersProfile[] = L"all users";
+
 ItemResult MakeItem(ItemKind kind, ItemOutcome outcome, const CString& name, DWORD error)
 {
     ItemResult item;
@@ -98,8 +100,11 @@ ItemResult RemoveOrLookW(const RunContext& ctx, ItemKind kind, const std::wstrin
 
 void RecordItem(const RunContext& ctx, StepResult* pStep, const ItemResult& item)
 {
-    ctx.reporter.Item(item);
     pStep->items.push_back(item);
+    // An item of another user's profile says whose it is.
+    if (pStep->items.back().profile.empty())
+        pStep->items.back().profile = pStep->profile;
+    ctx.reporter.Item(pStep->items.back());
 }
 
 void MarkIncomplete(const RunContext& ctx, StepResult* pStep, const CString& reason)

@@ -34,6 +34,9 @@ enum ItemOutcome {
 };
 const int kOutcomeCount = outcomeKept + 1;
 
+// ItemResult::profile of the items in the all-users folders.
+extern const wchar_t kAllUsersProfile[];
+
 // One item: a file or folder by its path, a key by its path with the root
 // spelt out, a value as "key : name".
 struct ItemResult {
@@ -45,6 +48,10 @@ struct ItemResult {
     std::wstring wideName;
     DWORD error;   // for outcomeFailed
     CString why;   // for outcomeRefused and outcomeKept
+    // Whose item it is, where it is another user's (the profile's folder)
+    // or all users' ("all users"); "" for the running account's and the
+    // machine's.
+    std::wstring profile;
 };
 
 ItemResult MakeItem(ItemKind kind, ItemOutcome outcome, const CString& name, DWORD error = 0);
@@ -65,6 +72,9 @@ struct StepResult {
     // that cannot be found, a folder that cannot be read); empty when it
     // could tell about everything.
     std::vector<CString> incomplete;
+    // Whose items the step dealt with, as ItemResult::profile; each item
+    // recorded for the step takes it.
+    std::wstring profile;
 };
 
 // Items of the whole run, counted by outcome.
@@ -121,6 +131,9 @@ struct RunContext {
     std::vector<CString> unresolved;
     BOOL preview = FALSE;
     BOOL scheduleAtRestart = FALSE;
+    // The user-scoped items go in every user profile of the machine and in
+    // the all-users folders, not only the running account's.
+    BOOL allUsers = FALSE;
     CRunReporter& reporter;
 };
 

@@ -1,0 +1,303 @@
+#include "removal/usersteps.h"
+
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "common/messages.h"
+#include "common/paths.h"
+#include "registry/regaccess.h"
+#include "registry/regcleaner.h"
+#include "registry/userhives.h"
+#include "run/reporter.h"
+
+namespace {
+
+// Two key trees of the client that no manifest lists. Written as the client
+// names them, with a leading backslash, which the registry refuses in a
+// subkey path: the run strips it before deleting.
+const char kThirdPartyTree[] = "\\Software\\Diziva\\ZezurUvur\\Client\\Third Party";
+const char kC3poTree[] = "\\Software\\Diziva\\ZezurUvur\\5.0\\C3PO";
+
+const char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+// What a user's folders are set to, references unexpanded: the value the
+// shell itself goes by. "Shell Folders" is the shell's copy of it, written
+// when the user logs on, so for a user who has not logged on since a
+// folder was moved it names the old one.
+const char kUserShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+const char* const kDesktopShortcuts[] = {"ZezurUvur 5.lnk", "ZezurUvur.lnk"};
+const char* const kStartMenuFolders[] = {
+    "Programs\\ZezurUvur 5", "Programs\\ZezurUvur", "Programs\\Diziva ZezurUvur"};
+
+// Where a profile's folders are when its hive names none.
+const wchar_t kDefaultDesktop[] = L"Desktop";
+const wchar_t kDefaultStartMenu[] = L"AppData\\Roaming\\Microsoft\\Windows\\Start Menu";
+
+// Variables that mean the same for every account, which a user's folder
+// may be written with; any other one (%APPDATA%, %USERNAME%) would be the
+// running account's, not the user's.
+const wchar_t* const kMachineVariables[] = {L"SystemDrive", L"SystemRoot", L"windir",
+                                            L"ProgramData", L"ALLUSERSPROFILE", L"PUBLIC"};
+
+CString ErrorWords(LONG code)
+{
+    return "error " + ErrorNumber(static_cast<DWORD>(code)) + ": " + ErrorText(static_cast<DWORD>(code));
+}
+
+// One of the running account's shell folders ("Desktop", "Start Menu") as
+// the system spells it, "" when none is registered. A key or value that is
+// there but cannot be read leaves the step unable to tell what it holds.
+std::wstring ReadShellFolder(const RunContext& ctx, LPCWSTR name, StepResult* pStep)
+{
+    LONG openError = ERROR_SUCCESS;
+    LONG queryError = ERROR_SUCCESS;
+    const std::wstring folder = ReadRegStringW(kShellFoldersKey, name, HKEY_CURRENT_USER, &openError, &queryError);
+    const CString keyPath = CString("HKEY_CURRENT_USER\\") + kShellFoldersKey;
+    if (openError == ERROR_ACCESS_DENIED)
+        ctx.reporter.KeyAccessDenied(keyPath);
+    if (queryError != ERROR_SUCCESS && !IsNotFoundCode(static_cast<DWORD>(queryError)))
+        MarkIncomplete(ctx, pStep,
+                       "the user's " + NarrowToAnsi(name) + " folder cannot be read from " + keyPath + " (" +
+                           ErrorWords(queryError) + ")");
+    return folder;
+}
+
+// One shortcut (a file) or Start-menu folder tree: missing, to go (in a
+// preview), removed, or failed with the system's error. Only "not there" is
+// missing: a path that could not be looked at may well be there.
+ItemResult RemovePath(const RunContext& ctx, ItemKind kind, const std::wstring& path)
+{
+    const BOOL folder = kind == itemFolder;
+    const DWORD lookUp = LookUpPathW(path, folder);
+    if (IsNotFoundCode(lookUp))
+        return MakeItemW(kind, outcomeMissing, path);
+    if (lookUp != ERROR_SUCCESS)
+        return MakeItemW(kind, outcomeFailed, path, lookUp);
+    return RemoveOrLookW(
+        ctx, kind, path,
+        [&]() -> LONG {
+            if (folder ? RemoveFolderTreeW(path) : DeleteOneFileW(path))
+                return ERROR_SUCCESS;
+            const DWORD error = GetLastError();
+            return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : static_cast<LONG>(error);
+        },
+        [] { return static_cast<LONG>(ERROR_SUCCESS); });
+}
+
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name)
+{
+    return (!folder.empty() && folder.back() == L'\\' ? folder : folder + L'\\') + name;
+}
+
+// Adds text to the step's note.
+void AddNote(StepResult* pStep, const CString& text)
+{
+    pStep->note += (pStep->note.IsEmpty() ? CString() : CString("; ")) + text;
+}
+
+// The shortcuts in desktop; "" is told in the step's note as no folder
+// registered for whose.
+void RemoveDesktopShortcuts(const RunContext& ctx, const std::wstring& desktop, const CString& whose,
+                            StepResult* pStep)
+{
+    if (desktop.empty()) {
+        AddNote(pStep, "no Desktop folder is registered for " + whose);
+        return;
+    }
+    for (LPCSTR name : kDesktopShortcuts)
+        RecordItem(ctx, pStep, RemovePath(ctx, itemFile, JoinPath(desktop, WidenAnsi(name))));
+}
+
+// The same for the Start-menu trees in startMenu.
+void RemoveStartMenuTrees(const RunContext& ctx, const std::wstring& startMenu, const CString& whose,
+                          StepResult* pStep)
+{
+    if (startMenu.empty()) {
+        AddNote(pStep, "no Start Menu folder is registered for " + whose);
+        return;
+    }
+    for (LPCSTR name : kStartMenuFolders)
+        RecordItem(ctx, pStep, RemovePath(ctx, itemFolder, JoinPath(startMenu, WidenAnsi(name))));
+}
+
+// The client's tree in one user's HKEY_CURRENT_USER (hUser: the running
+// account's own, or another user's hive), named as the user's.
+void RemoveUserTree(const RunContext& ctx, HKEY hUser, StepResult* pStep)
+{
+    const CString subKey = StripLeadingBackslash(kThirdPartyTree);
+    RecordItem(ctx, pStep,
+               RemoveOrLook(
+                   ctx, itemKey, "HKEY_CURRENT_USER\\" + subKey, [&] { return DeleteRegTree(subKey, hUser); },
+                   [&] { return FindRegKey(subKey, hUser); }));
+}
+
+// A user's folder as stored in the user's own hive, made whole for that
+// user: "%USERPROFILE%" is the profile's folder, the machine's variables are
+// the machine's. "" when it holds a reference to any other variable, which
+// only that user's own logon could expand.
+std::wstring ExpandForProfile(const std::wstring& text, const std::wstring& profileFolder)
+{
+    std::wstring result;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t open = text.find(L'%', pos);
+        const size_t close = open == std::wstring::npos ? std::wstring::npos : text.find(L'%', open + 1);
+        if (close == std::wstring::npos) {
+            result += text.substr(pos);
+            break;
+        }
+        result += text.substr(pos, open - pos);
+        const std::wstring name = text.substr(open + 1, close - open - 1);
+        if (lstrcmpiW(name.c_str(), L"USERPROFILE") == 0) {
+            if (profileFolder.empty())
+                return std::wstring();
+            result += profileFolder;
+        } else {
+            BOOL machineWide = FALSE;
+            for (const wchar_t* variable : kMachineVariables)
+                machineWide = machineWide || lstrcmpiW(name.c_str(), variable) == 0;
+            WCHAR value[MAX_PATH] = {0};
+            const DWORD cch = machineWide ? GetEnvironmentVariableW(name.c_str(), value, MAX_PATH) : 0;
+            if (cch == 0 || cch >= MAX_PATH)
+                return std::wstring();
+            result += value;
+        }
+        pos = close + 1;
+    }
+    return result;
+}
+
+// One of a user's shell folders ("Desktop", "Start Menu"): as the user's
+// hive sets it, else as the shell last wrote it there, else the profile's
+// default (tail below the profile's folder). A value that is there but
+// cannot be read leaves the step unable to tell where the folder is.
+std::wstring ProfileShellFolder(const RunContext& ctx, HKEY hHive, const std::wstring& profileFolder, LPCWSTR name,
+                                LPCWSTR tail, StepResult* pStep)
+{
+    if (hHive) {
+        for (LPCSTR key : {kUserShellFoldersKey, kShellFoldersKey}) {
+            DWORD type = REG_NONE;
+            LONG queryError = ERROR_SUCCESS;
+            const std::wstring stored = ReadRegStringRawW(key, name, hHive, &type, NULL, &queryError);
+            if (queryError != ERROR_SUCCESS && !IsNotFoundCode(static_cast<DWORD>(queryError))) {
+                MarkIncomplete(ctx, pStep,
+                               "the user's " + NarrowToAnsi(name) + " folder cannot be read from the user's " + key +
+                                   " (" + ErrorWords(queryError) + ")");
+                return std::wstring();
+            }
+            const std::wstring folder = type == REG_EXPAND_SZ ? ExpandForProfile(stored, profileFolder) : stored;
+            if (!folder.empty())
+                return folder;
+        }
+    }
+    return profileFolder.empty() ? std::wstring() : JoinPath(profileFolder, tail);
+}
+
+// The user-scoped items of one other user: registry entries and tree in the
+// user's hive, then the user's shortcuts and Start-menu trees.
+StepResult RemoveFromProfile(const RunContext& ctx, const UserProfile& profile)
+{
+    StepResult step;
+    step.name = "user's items";
+    step.profile = profile.folder.empty() ? profile.sid : profile.folder;
+
+    // The hive is held only while its keys are dealt with; the user's
+    // folders are read from it first.
+    std::wstring desktop;
+    std::wstring startMenu;
+    {
+        CUserHive hive(profile);
+        if (hive.Root()) {
+            desktop = ProfileShellFolder(ctx, hive.Root(), profile.folder, L"Desktop", kDefaultDesktop, &step);
+            startMenu =
+                ProfileShellFolder(ctx, hive.Root(), profile.folder, L"Start Menu", kDefaultStartMenu, &step);
+            CRegCleaner(ctx, hive.Root()).RunInto(&step);
+            RemoveUserTree(ctx, hive.Root(), &step);
+            const LONG unloadError = hive.Unload();
+            if (unloadError != ERROR_SUCCESS) {
+                // The user would get a temporary profile at the next logon
+                // while the hive stays loaded under another name.
+                RecordItem(ctx, &step,
+                           MakeItemW(itemKey, outcomeFailed, L"HKEY_USERS\\" + HiveMountName(profile.sid),
+                                     static_cast<DWORD>(unloadError)));
+                AddNote(&step, "the user's hive could not be unloaded: it stays loaded until the system restarts");
+            }
+        } else if (IsNotFoundCode(static_cast<DWORD>(hive.Error()))) {
+            // A profile whose folder went, or that never had a logon: none
+            // of the user's keys is there to remove.
+            AddNote(&step, "the profile has no user hive" +
+                               (hive.HiveFile().empty() ? CString() : " (" + NarrowToAnsi(hive.HiveFile()) + ")"));
+            desktop = ProfileShellFolder(ctx, NULL, profile.folder, L"Desktop", kDefaultDesktop, &step);
+            startMenu = ProfileShellFolder(ctx, NULL, profile.folder, L"Start Menu", kDefaultStartMenu, &step);
+        } else {
+            // In use by another program, or damaged: whatever the user's
+            // registry holds remains, and so may the folders it names.
+            RecordItem(ctx, &step,
+                       MakeItemW(itemKey, outcomeFailed, L"HKEY_USERS\\" + profile.sid,
+                                 static_cast<DWORD>(hive.Error())));
+            AddNote(&step, "the user's hive could not be loaded" +
+                               (hive.HiveFile().empty() ? CString() : " from " + NarrowToAnsi(hive.HiveFile())));
+            return step;
+        }
+    }
+    RemoveDesktopShortcuts(ctx, desktop, "the user", &step);
+    RemoveStartMenuTrees(ctx, startMenu, "the user", &step);
+    return step;
+}
+
+} // namespace
+
+StepResult RemoveFixedTrees(const RunContext& ctx)
+{
+    StepResult step;
+    step.name = "fixed registry trees";
+    RemoveUserTree(ctx, HKEY_CURRENT_USER, &step);
+    const CString subKey = StripLeadingBackslash(kC3poTree);
+    RecordItem(ctx, &step,
+               RemoveOrLook(
+                   ctx, itemKey, "HKEY_LOCAL_MACHINE\\" + subKey,
+                   [&] { return DeleteRegTree(subKey, HKEY_LOCAL_MACHINE); },
+                   [&] { return FindRegKey(subKey, HKEY_LOCAL_MACHINE); }));
+    return step;
+}
+
+StepResult RemoveShortcuts(const RunContext& ctx)
+{
+    StepResult step;
+    step.name = "shortcuts and Start-menu folders";
+    RemoveDesktopShortcuts(ctx, ReadShellFolder(ctx, L"Desktop", &step), "the user", &step);
+    RemoveStartMenuTrees(ctx, ReadShellFolder(ctx, L"Start Menu", &step), "the user", &step);
+    return step;
+}
+
+void RemoveFromEveryProfile(const RunContext& ctx, const std::function<void(const StepResult&)>& stepEnded)
+{
+    std::vector<UserProfile> profiles;
+    const LONG listError = ReadUserProfiles(RunningAccountSid(), &profiles);
+    if (listError != ERROR_SUCCESS) {
+        StepResult step;
+        step.name = "user profiles";
+        MarkIncomplete(ctx, &step,
+                       CString("the other users' items were not looked at: the list of user profiles cannot be "
+                               "read from HKEY_LOCAL_MACHINE\\") +
+                           kProfileListKey + " (" + ErrorWords(listError) + ")");
+        stepEnded(step);
+        return;
+    }
+    // Without the rights the loads fail, each told with its profile.
+    EnableHivePrivileges();
+    for (const UserProfile& profile : profiles)
+        stepEnded(RemoveFromProfile(ctx, profile));
+}
+
+StepResult RemoveAllUsersShortcuts(const RunContext& ctx)
+{
+    StepResult step;
+    step.name = "shortcuts and Start-menu folders";
+    step.profile = kAllUsersProfile;
+    RemoveDesktopShortcuts(ctx, CommonShellFolderW(CSIDL_COMMON_DESKTOPDIRECTORY), "all users", &step);
+    RemoveStartMenuTrees(ctx, CommonShellFolderW(CSIDL_COMMON_STARTMENU), "all users", &step);
+    return step;
+}
