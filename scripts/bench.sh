@@ -206,7 +206,7 @@ if [ "$mode" = profiles ]; then
         removed=$(removed_of "$line")
         touch "$folder/allusers.log"
         steps=$(tr -d '\r' <"$folder/allusers.log" |
-            grep -cE "step ended +user profile C:\\\\users\\\\zubench[0-9]+: $per_profile removed( \|.*)?\$" || true)
+            grep -cE "^.*\] step ended .*C:\\\\users\\\\zubench[0-9]+\)?: $per_profile removed( \|.*)?\$" || true)
         if [[ "$line" != *"; exit code 0" ]] || [ "$removed" != $((base_removed + count * per_profile)) ] ||
             [ "$steps" != "$count" ] || ! left=$(winenv_wine "$built/benchprofiles.exe" left "$count" | tr -d '\r'); then
             echo "bench: the /allusers run over $count profiles did not remove the client's items" >&2
@@ -238,6 +238,7 @@ if [ "$mode" = profiles ]; then
     FILENAME ~ /removed/ { removed[$1] = $2; next }
     { t[$1] = t[$1] " " $3; m[$1] = m[$1] " " $4; at[$1, $2] = $3; if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 } }
     END {
+        for (i = 2; i <= n; i++) for (j = i; j > 1 && order[j] + 0 < order[j - 1] + 0; j--) { c = order[j]; order[j] = order[j - 1]; order[j - 1] = c }
         printf "| other profiles | items removed | noui /allusers s (min-max) | ms per profile (min-max over rounds) | peak MiB |\n"
         printf "|---|---|---|---|---|\n"
         for (i = 1; i <= n; i++) {
