@@ -35,7 +35,9 @@
 # With "profiles", it times the program with /noui /allusers /exitcode /log
 # on the sample client (sample/dizore.prg, installed for the running user as
 # the tests install it) and COUNT other user profiles (default "0 50"; 0 is
-# always added), and gives the cost per profile beyond the run with none.
+# always added), and gives the cost per profile beyond the run with none:
+# each round's time at COUNT less the same round's at none, over COUNT; the
+# median and range over the rounds.
 # Each profile (bench/benchprofiles_main.cpp) is an account that is not
 # logged on: a ProfileList entry, a folder C:\users\zubenchNNN with the
 # client's two desktop shortcuts and three Start-menu trees, and an
@@ -47,7 +49,7 @@
 # code 0 and the expected count of removed items (the running user's, from
 # an untimed run without /allusers, plus 11 a profile), whose profiles'
 # steps do not each say 11 removed, or that left a shortcut or tree in a
-# profile, stops the benchmark.
+# profile (or took another program's shortcut there), stops the benchmark.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -169,7 +171,8 @@ if [ "$mode" = profiles ]; then
     # HKEY_CURRENT_USER values and the Third Party tree in its hive, two
     # desktop shortcuts and three Start-menu trees in its folders.
     per_profile=11
-    counts=$(echo 0 $sizes | tr ' ' '\n' | awk '!seen[$0]++' | tr '\n' ' ')
+    read -r -a given <<<"$sizes"
+    counts=$(printf '%s\n' 0 "${given[@]}" | awk '!seen[$0]++' | tr '\n' ' ')
     cp "$root/sample/dizore.prg" "$folder/"
     hive='C:\ZU Bench\profile-hive.dat'
     log='C:\ZU Bench\allusers.log'
