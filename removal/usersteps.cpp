@@ -27,9 +27,17 @@ const char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\E
 // when the user logs on, so for a user who has not logged on since a
 // folder was moved it names the old one.
 const char kUserShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-const char* const kDesktopShortcuts[] = {"ZezurUvur 5.lnk", "ZezurUvur.lnk"};
-const char* const kStartMenuFolders[] = {
-    "Programs\\ZezurUvur 5", "Programs\\ZezurUvur", "Programs\\Diziva ZezurUvur"};
+
+// The client's items in one of a user's shell folders: the shortcuts on the
+// desktop, the folder trees in the Start menu.
+struct ShellFolderItems {
+    LPCSTR folderName;   // as the shell names the folder
+    ItemKind kind;
+    std::vector<LPCSTR> names;
+};
+const ShellFolderItems kDesktopShortcuts = {"Desktop", itemFile, {"ZezurUvur 5.lnk", "ZezurUvur.lnk"}};
+const ShellFolderItems kStartMenuFolders = {
+    "Start Menu", itemFolder, {"Programs\\ZezurUvur 5", "Programs\\ZezurUvur", "Programs\\Diziva ZezurUvur"}};
 
 // Where a profile's folders are when its hive names none.
 const wchar_t kDefaultDesktop[] = L"Desktop";
@@ -97,29 +105,17 @@ void AddNote(StepResult* pStep, const CString& text)
     pStep->note += (pStep->note.IsEmpty() ? CString() : CString("; ")) + text;
 }
 
-// The shortcuts in desktop; "" is told in the step's note as no folder
-// registered for whose.
-void RemoveDesktopShortcuts(const RunContext& ctx, const std::wstring& desktop, const CString& whose,
-                            StepResult* pStep)
+// The client's items in folder, one of whose shell folders; "" is told in
+// the step's note as no such folder registered for whose.
+void RemoveItemsIn(const RunContext& ctx, const std::wstring& folder, const ShellFolderItems& items,
+                   const CString& whose, StepResult* pStep)
 {
-    if (desktop.empty()) {
-        AddNote(pStep, "no Desktop folder is registered for " + whose);
+    if (folder.empty()) {
+        AddNote(pStep, CString("no ") + items.folderName + " folder is registered for " + whose);
         return;
     }
-    for (LPCSTR name : kDesktopShortcuts)
-        RecordItem(ctx, pStep, RemovePath(ctx, itemFile, JoinPath(desktop, WidenAnsi(name))));
-}
-
-// The same for the Start-menu trees in startMenu.
-void RemoveStartMenuTrees(const RunContext& ctx, const std::wstring& startMenu, const CString& whose,
-                          StepResult* pStep)
-{
-    if (startMenu.empty()) {
-        AddNote(pStep, "no Start Menu folder is registered for " + whose);
-        return;
-    }
-    for (LPCSTR name : kStartMenuFolders)
-        RecordItem(ctx, pStep, RemovePath(ctx, itemFolder, JoinPath(startMenu, WidenAnsi(name))));
+    for (LPCSTR name : items.names)
+        RecordItem(ctx, pStep, RemovePath(ctx, items.kind, JoinPath(folder, WidenAnsi(name))));
 }
 
 // The client's tree in one user's HKEY_CURRENT_USER (hUser: the running
@@ -131,42 +127,6 @@ void RemoveUserTree(const RunContext& ctx, HKEY hUser, StepResult* pStep)
                RemoveOrLook(
                    ctx, itemKey, "HKEY_CURRENT_USER\\" + subKey, [&] { return DeleteRegTree(subKey, hUser); },
                    [&] { return FindRegKey(subKey, hUser); }));
-}
-
-// A user's folder as stored in the user's own hive, made whole for that
-// user: "%USERPROFILE%" is the profile's folder, the machine's variables are
-// the machine's. "" when it holds a reference to any other variable, which
-// only that user's own logon could expand.
-std::wstring ExpandForProfile(const std::wstring& text, const std::wstring& profileFolder)
-{
-    std::wstring result;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t open = text.find(L'%', pos);
-        const size_t close = open == std::wstring::npos ? std::wstring::npos : text.find(L'%', open + 1);
-        if (close == std::wstring::npos) {
-            result += text.substr(pos);
-            break;
-        }
-        result += text.substr(pos, open - pos);
-        const std::wstring name = text.substr(open + 1, close - open - 1);
-        if (lstrcmpiW(name.c_str(), L"USERPROFILE") == 0) {
-            if (profileFolder.empty())
-                return std::wstring();
-            result += profileFolder;
-        } else {
-            BOOL machineWide = FALSE;
-            for (const wchar_t* variable : kMachineVariables)
-                machineWide = machineWide || lstrcmpiW(name.c_str(), variable) == 0;
-            WCHAR value[MAX_PATH] = {0};
-            const DWORD cch = machineWide ? GetEnvironmentVariableW(name.c_str(), value, MAX_PATH) : 0;
-            if (cch == 0 || cch >= MAX_PATH)
-                return std::wstring();
-            result += value;
-        }
-        pos = close + 1;
-    }
-    return result;
 }
 
 // One of a user's shell folders ("Desktop", "Start Menu"): as the user's
@@ -242,8 +202,8 @@ StepResult RemoveFromProfile(const RunContext& ctx, const UserProfile& profile)
             return step;
         }
     }
-    RemoveDesktopShortcuts(ctx, desktop, "the user", &step);
-    RemoveStartMenuTrees(ctx, startMenu, "the user", &step);
+    RemoveItemsIn(ctx, desktop, kDesktopShortcuts, "the user", &step);
+    RemoveItemsIn(ctx, startMenu, kStartMenuFolders, "the user", &step);
     return step;
 }
 
@@ -267,8 +227,8 @@ StepResult RemoveShortcuts(const RunContext& ctx)
 {
     StepResult step;
     step.name = "shortcuts and Start-menu folders";
-    RemoveDesktopShortcuts(ctx, ReadShellFolder(ctx, L"Desktop", &step), "the user", &step);
-    RemoveStartMenuTrees(ctx, ReadShellFolder(ctx, L"Start Menu", &step), "the user", &step);
+    RemoveItemsIn(ctx, ReadShellFolder(ctx, L"Desktop", &step), kDesktopShortcuts, "the user", &step);
+    RemoveItemsIn(ctx, ReadShellFolder(ctx, L"Start Menu", &step), kStartMenuFolders, "the user", &step);
     return step;
 }
 
@@ -297,7 +257,39 @@ StepResult RemoveAllUsersShortcuts(const RunContext& ctx)
     StepResult step;
     step.name = "shortcuts and Start-menu folders";
     step.profile = kAllUsersProfile;
-    RemoveDesktopShortcuts(ctx, CommonShellFolderW(CSIDL_COMMON_DESKTOPDIRECTORY), "all users", &step);
-    RemoveStartMenuTrees(ctx, CommonShellFolderW(CSIDL_COMMON_STARTMENU), "all users", &step);
+    RemoveItemsIn(ctx, CommonShellFolderW(CSIDL_COMMON_DESKTOPDIRECTORY), kDesktopShortcuts, "all users", &step);
+    RemoveItemsIn(ctx, CommonShellFolderW(CSIDL_COMMON_STARTMENU), kStartMenuFolders, "all users", &step);
     return step;
+}
+
+std::wstring ExpandForProfile(const std::wstring& text, const std::wstring& profileFolder)
+{
+    std::wstring result;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t open = text.find(L'%', pos);
+        const size_t close = open == std::wstring::npos ? std::wstring::npos : text.find(L'%', open + 1);
+        if (close == std::wstring::npos) {
+            result += text.substr(pos);
+            break;
+        }
+        result += text.substr(pos, open - pos);
+        const std::wstring name = text.substr(open + 1, close - open - 1);
+        if (lstrcmpiW(name.c_str(), L"USERPROFILE") == 0) {
+            if (profileFolder.empty())
+                return std::wstring();
+            result += profileFolder;
+        } else {
+            BOOL machineWide = FALSE;
+            for (const wchar_t* variable : kMachineVariables)
+                machineWide = machineWide || lstrcmpiW(name.c_str(), variable) == 0;
+            WCHAR value[MAX_PATH] = {0};
+            const DWORD cch = machineWide ? GetEnvironmentVariableW(name.c_str(), value, MAX_PATH) : 0;
+            if (cch == 0 || cch >= MAX_PATH)
+                return std::wstring();
+            result += value;
+        }
+        pos = close + 1;
+    }
+    return result;
 }

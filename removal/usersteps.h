@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "run/runcontext.h"
 
@@ -27,3 +28,11 @@ void RemoveFromEveryProfile(const RunContext& ctx, const std::function<void(cons
 // The shortcuts and Start-menu trees in the all-users Desktop and Start
 // Menu.
 StepResult RemoveAllUsersShortcuts(const RunContext& ctx);
+
+// A user's folder as stored in the user's own hive, made whole for that
+// user: "%USERPROFILE%" is profileFolder, and the machine's variables
+// (%SystemDrive%, %SystemRoot%, %windir%, %ProgramData%, %ALLUSERSPROFILE%,
+// %PUBLIC%) are the machine's. "" when it refers to any other variable
+// (%APPDATA%, %USERNAME%), which only that user's own logon could expand:
+// the running account's would name another folder.
+std::wstring ExpandForProfile(const std::wstring& text, const std::wstring& profileFolder);

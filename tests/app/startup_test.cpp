@@ -105,6 +105,9 @@ TEST(RunSwitches, AnAdministratorSwitchMakesEveryWordCount)
         // Read strictly, "/noui" inside another word is no switch.
         {"/exitcode x/nouiy", "x/nouiy", TRUE},
         {"/exitcode \"\"", "\"\"", TRUE},
+        {"/all-users /noui", "/all-users", FALSE},
+        {"-allusers", "-allusers", TRUE},
+        {"/allusers /noui extra", "extra", FALSE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cmdLine);
@@ -112,6 +115,16 @@ TEST(RunSwitches, AnAdministratorSwitchMakesEveryWordCount)
         EXPECT_STREQ(c.badWord, (LPCSTR)NarrowToAnsi(switches.badWord));
         EXPECT_EQ(c.showUI, switches.showUI);
     }
+}
+
+TEST(RunSwitches, AllUsersIsAnAdministratorSwitchAndOffUnlessGiven)
+{
+    EXPECT_FALSE(ParseSwitches(L"/noui /exitcode").allUsers);
+    const RunSwitches switches = ParseSwitches(L"/AllUsers /noui");
+    EXPECT_TRUE(switches.allUsers);
+    EXPECT_TRUE(switches.strict);
+    EXPECT_FALSE(switches.showUI);
+    EXPECT_TRUE(switches.badWord.empty());
 }
 
 TEST(RunSwitches, HelpAndVersionAreFoundOnEveryLine)

@@ -11,6 +11,7 @@
 #include "app/windowreporter.h"
 #include "common/paths.h"
 #include "driver/uidriver.h"
+#include "framework/handles.h"
 #include "registry/regcleaner.h"
 #include "support/scratch.h"
 
@@ -18,6 +19,22 @@ namespace {
 
 const char kInfoFileName[] = "dizore.prg";
 const char kNotFoundText[] = "Error: Registry information file not found:";
+
+const char* OutcomeName(ItemOutcome outcome)
+{
+    switch (outcome) {
+    case outcomeRemoved:
+        return "removed";
+    case outcomeMissing:
+        return "missing";
+    case outcomeRefused:
+        return "refused";
+    case outcomeFailed:
+        return "failed";
+    default:
+        return "other";
+    }
+}
 
 std::string ExeFolder()
 {
@@ -60,7 +77,12 @@ protected:
 
     // Runs the cleaner once, as the run does, on the run's context, whose
     // client folder is m_clientFolder (even when that is empty).
-    StepResult RunCleaner(BOOL showUI, BOOL preview = FALSE)
+    StepResult RunCleaner(BOOL showUI, BOOL preview = FALSE) { return RunCleanerFor(NULL, showUI, preview); }
+    // The same for another user's entries, hive standing for that user's
+    // HKEY_CURRENT_USER.
+    StepResult RunCleanerInHive(HKEY hive) { return RunCleanerFor(hive, TRUE, FALSE); }
+
+    StepResult RunCleanerFor(HKEY hive, BOOL showUI, BOOL preview)
     {
         CWindowReporter reporter(showUI ? CWindowReporter::showAll : CWindowReporter::showErrors, NULL);
         RunContext ctx(reporter);
@@ -69,7 +91,7 @@ protected:
         ReadRegInfo(ctx);
         ctx.systemFolder = GetSystemFolder();
         ctx.clientFolder = m_clientFolder.c_str();
-        return CRegCleaner(ctx).Run();
+        return hive ? CRegCleaner(ctx, hive).Run() : CRegCleaner(ctx).Run();
     }
 
     void ExpectValues(bool exist, const std::string& relative, const std::vector<std::string>& names)
@@ -77,6 +99,12 @@ protected:
         for (const std::string& name : names)
             EXPECT_EQ(exist, RegValueExists(HKEY_CURRENT_USER, Sub(relative), name))
                 << relative << " : \"" << name << "\"";
+    }
+
+    static void ExpectValuesBelow(bool exist, const std::string& subKey, const std::vector<std::string>& names)
+    {
+        for (const std::string& name : names)
+            EXPECT_EQ(exist, RegValueExists(HKEY_CURRENT_USER, subKey, name)) << subKey << " : \"" << name << "\"";
     }
 
     void ExpectNoBox() { EXPECT_TRUE(m_driver.Boxes().empty()) << m_driver.Transcript(); }
@@ -392,5 +420,53 @@ TEST_F(RegCleanerTest, EachKeyAndValueIsReportedAndAPreviewFindsTheSame)
         ExpectValues(preview, "Values", {"v", ""});
         EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, Sub("Root\\Canary")));
     }
+    ExpectNoBox();
+}
+
+// Another user's entries: in that user's hive, named as HKEY_CURRENT_USER
+// keys as the file names them. The machine's entries are not the user's,
+// and the system-key rules hold in the hive as in HKEY_CURRENT_USER.
+TEST_F(RegCleanerTest, InAUsersHiveOnlyTheUsersEntriesGoAndOnlyThere)
+{
+    ScratchKey hiveScratch;   // stands for the user's hive
+    const std::string inHive = hiveScratch.SubKey() + "\\" + m_scratch.SubKey();
+    for (const std::string& root : {m_scratch.SubKey(), inHive}) {
+        SetRegString(HKEY_CURRENT_USER, root + "\\App\\Deep", "v", "1");
+        SetRegString(HKEY_CURRENT_USER, root + "\\Settings", "LastUser", "x");
+        SetRegString(HKEY_CURRENT_USER, root + "\\Settings", "Keep", "x");
+    }
+    SetRegString(HKEY_CURRENT_USER, hiveScratch.SubKey() + "\\Software\\Marker", "v", "1");
+    const std::string machineTree = m_scratch.SubKey() + "\\Tree";
+    SetRegString(HKEY_LOCAL_MACHINE, machineTree, "v", "1");
+    WriteInfo(InfoFile((KeyPath("App") + "=\r\n" + KeyPath("Settings") + "=\"LastUser\"\r\n" + "HKEY_LOCAL_MACHINE\\" +
+                        machineTree + "=\r\nHKEY_CURRENT_USER\\Software=\r\n")
+                           .c_str(),
+                       (KeyPath("Settings") + "=\"Keep\"\r\n").c_str()));
+
+    CUniqueKey hive;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegOpenKeyExA(HKEY_CURRENT_USER, hiveScratch.SubKey().c_str(), 0, KEY_ALL_ACCESS, hive.put()));
+    const StepResult step = RunCleanerInHive(hive.get());
+    const bool machineTreeStayed = RegKeyExists(HKEY_LOCAL_MACHINE, machineTree);
+    DeleteRegKeyTree(HKEY_LOCAL_MACHINE, m_scratch.SubKey());
+
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, inHive + "\\App"));
+    ExpectValuesBelow(false, inHive + "\\Settings", {"LastUser", "Keep"});
+    EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, hiveScratch.SubKey() + "\\Software\\Marker"));
+    // The running account's own keys and the machine's are not the user's.
+    EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, Sub("App\\Deep")));
+    ExpectValues(true, "Settings", {"LastUser", "Keep"});
+    EXPECT_TRUE(machineTreeStayed);
+
+    std::vector<std::string> told;
+    for (const ItemResult& item : step.items)
+        told.push_back(std::string(OutcomeName(item.outcome)) + " " + static_cast<LPCSTR>(item.name));
+    const std::vector<std::string> want = {
+        "removed " + KeyPath("App"),
+        "removed " + KeyPath("Settings") + " : LastUser",
+        "refused HKEY_CURRENT_USER\\Software",
+        "removed " + KeyPath("Settings") + " : Keep",
+    };
+    EXPECT_EQ(want, told);
     ExpectNoBox();
 }
