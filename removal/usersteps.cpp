@@ -184,22 +184,22 @@ StepResult RemoveFromProfile(const RunContext& ctx, const UserProfile& profile)
                                      static_cast<DWORD>(unloadError)));
                 AddNote(&step, "the user's hive could not be unloaded: it stays loaded until the system restarts");
             }
-        } else if (IsNotFoundCode(static_cast<DWORD>(hive.Error()))) {
-            // A profile whose folder went, or that never had a logon: none
-            // of the user's keys is there to remove.
-            AddNote(&step, "the profile has no user hive" +
-                               (hive.HiveFile().empty() ? CString() : " (" + NarrowToAnsi(hive.HiveFile()) + ")"));
+        } else {
+            if (IsNotFoundCode(static_cast<DWORD>(hive.Error()))) {
+                // A profile whose folder went, or that never had a logon:
+                // none of the user's keys is there to remove.
+                AddNote(&step, "the profile has no user hive (NTUSER.DAT)");
+            } else {
+                // In use by another program, or damaged: whatever the
+                // user's registry holds remains.
+                RecordItem(ctx, &step,
+                           MakeItemW(itemKey, outcomeFailed, L"HKEY_USERS\\" + profile.sid,
+                                     static_cast<DWORD>(hive.Error())));
+                AddNote(&step, "the user's hive (NTUSER.DAT) could not be loaded: its folders are looked for where "
+                               "a profile has them by default");
+            }
             desktop = ProfileShellFolder(ctx, NULL, profile.folder, L"Desktop", kDefaultDesktop, &step);
             startMenu = ProfileShellFolder(ctx, NULL, profile.folder, L"Start Menu", kDefaultStartMenu, &step);
-        } else {
-            // In use by another program, or damaged: whatever the user's
-            // registry holds remains, and so may the folders it names.
-            RecordItem(ctx, &step,
-                       MakeItemW(itemKey, outcomeFailed, L"HKEY_USERS\\" + profile.sid,
-                                 static_cast<DWORD>(hive.Error())));
-            AddNote(&step, "the user's hive could not be loaded" +
-                               (hive.HiveFile().empty() ? CString() : " from " + NarrowToAnsi(hive.HiveFile())));
-            return step;
         }
     }
     RemoveItemsIn(ctx, desktop, kDesktopShortcuts, "the user", &step);

@@ -3,6 +3,7 @@
 #
 #   scripts/bench.sh [ROUNDS] [SIZES]
 #   scripts/bench.sh names [ROUNDS] [COUNTS]
+#   scripts/bench.sh profiles [ROUNDS] [COUNTS]
 #
 # ROUNDS (default 5) interleaved rounds per size; SIZES (default
 # "1000x500 10000x2000") a list of FILESxENTRIES, to which a small client
@@ -30,17 +31,39 @@
 # one registry entry whose value-name list holds COUNT names (default "0
 # 1000 10000 100000"), and gives the cost per name beyond the run of an
 # empty list.
+#
+# With "profiles", it times the program with /noui /allusers /exitcode /log
+# on the sample client (sample/dizore.prg, installed for the running user as
+# the tests install it) and COUNT other user profiles (default "0 50"; 0 is
+# always added), and gives the cost per profile beyond the run with none:
+# each round's time at COUNT less the same round's at none, over COUNT; the
+# median and range over the rounds.
+# Each profile (bench/benchprofiles_main.cpp) is an account that is not
+# logged on: a ProfileList entry, a folder C:\users\zubenchNNN with the
+# client's two desktop shortcuts and three Start-menu trees, and an
+# NTUSER.DAT hive (a copy of a new user's keys with the client's per-user
+# keys, in Wine's text format) that the program loads and unloads. Between
+# rounds the shortcuts, trees and hives are put back outside the timed part
+# (Wine discards a loaded hive's changes on unloading, so the hive files
+# would come back unchanged anyway). A run whose log does not end with exit
+# code 0 and the expected count of removed items (the running user's, from
+# an untimed run without /allusers, plus 11 a profile), whose profiles'
+# steps do not each say 11 removed, or that left a shortcut or tree in a
+# profile (or took another program's shortcut there), stops the benchmark.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 mode=sizes
-if [ "${1:-}" = names ]; then
-    mode=names
+if [ "${1:-}" = names ] || [ "${1:-}" = profiles ]; then
+    mode=$1
     shift
 fi
 rounds=${1:-5}
-sizes=${2:-"1000x500 10000x2000"}
-[ "$mode" = sizes ] || sizes=${2:-"0 1000 10000 100000"}
+case $mode in
+sizes) sizes=${2:-"1000x500 10000x2000"} ;;
+names) sizes=${2:-"0 1000 10000 100000"} ;;
+profiles) sizes=${2:-"0 50"} ;;
+esac
 # How often the UI driver looks for boxes to answer (BENCH_POLL_MS): each
 # look is a dozen requests to the window manager, which the program shares,
 # so the driver looks as seldom as answering boxes promptly allows.
@@ -56,7 +79,8 @@ fi
 machine_choose_mode
 built="$build/$CLEANUP_ARCH"
 cmake -S "$root" -B "$built" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$CLEANUP_ARCH-w64-mingw32.cmake" >/dev/null
-cmake --build "$built" -j"$(nproc)" --target cleanup uidriver benchclient benchuifloor >/dev/null
+cmake --build "$built" -j"$(nproc)" --target cleanup uidriver benchclient benchuifloor benchprofiles sampleclient \
+    >/dev/null
 machine_describe_mode
 echo "Program: $built/cleanup.exe ($(stat -c %s "$built/cleanup.exe") bytes)"
 
@@ -141,6 +165,100 @@ check_removed() {
         exit 1
     fi
 }
+
+if [ "$mode" = profiles ]; then
+    # What one profile holds of the client: the information file's five
+    # HKEY_CURRENT_USER values and the Third Party tree in its hive, two
+    # desktop shortcuts and three Start-menu trees in its folders.
+    per_profile=11
+    read -r -a given <<<"$sizes"
+    counts=$(printf '%s\n' 0 "${given[@]}" | awk '!seen[$0]++' | tr '\n' ' ')
+    cp "$root/sample/dizore.prg" "$folder/"
+    hive='C:\ZU Bench\profile-hive.dat'
+    log='C:\ZU Bench\allusers.log'
+    # Made before the client is installed: the keys a new user has.
+    winenv_wine "$built/benchprofiles.exe" hive "$hive"
+
+    # last_run_line FILE: the log's closing line, without its time stamp
+    # ("no log" when the run wrote none: a command line it did not take).
+    last_run_line() {
+        if [ -f "$1" ]; then tail -n 1 "$1" | tr -d '\r' | sed 's/^.*\] //'; else echo "no log"; fi
+    }
+    removed_of() {
+        sed -n 's/^run ended: \([0-9]*\) removed,.*/\1/p' <<<"$1"
+    }
+
+    # The running user's share: one untimed run without /allusers.
+    winenv_wine "$built/tests/sampleclient.exe" install
+    rm -f "$folder/allusers.log"
+    winenv_wine 'C:\ZU Bench\cleanup.exe' /noui /exitcode "/log=$log" </dev/null || true
+    base_line=$(last_run_line "$folder/allusers.log")
+    base_removed=$(removed_of "$base_line")
+    if [ -z "$base_removed" ] || [ "$base_removed" -eq 0 ] || [[ "$base_line" != *"; exit code 0" ]]; then
+        echo "bench: the run without /allusers did not remove the sample client: $base_line" >&2
+        exit 1
+    fi
+    echo "Without /allusers: $base_line"
+
+    # check_profiles_run COUNT: fails the benchmark unless the run just timed
+    # removed everything of the client for the running user and COUNT
+    # profiles, and nothing else of theirs.
+    check_profiles_run() {
+        local count=$1 line removed steps left
+        line=$(last_run_line "$folder/allusers.log")
+        removed=$(removed_of "$line")
+        touch "$folder/allusers.log"
+        steps=$(tr -d '\r' <"$folder/allusers.log" |
+            grep -cE "^.*\] step ended .*C:\\\\users\\\\zubench[0-9]+\)?: $per_profile removed( \|.*)?\$" || true)
+        if [[ "$line" != *"; exit code 0" ]] || [ "$removed" != $((base_removed + count * per_profile)) ] ||
+            [ "$steps" != "$count" ] || ! left=$(winenv_wine "$built/benchprofiles.exe" left "$count" | tr -d '\r'); then
+            echo "bench: the /allusers run over $count profiles did not remove the client's items" >&2
+            echo "  expected $((base_removed + count * per_profile)) removed and exit code 0: $line" >&2
+            echo "  profiles whose step removed $per_profile items: $steps of $count; in their folders: ${left:-?}" >&2
+            echo "  the log: $bench_dir/allusers-failed.log" >&2
+            cp "$folder/allusers.log" "$bench_dir/allusers-failed.log"
+            exit 1
+        fi
+        echo "$count $removed" >>"$bench_dir/removed.txt"
+    }
+
+    : >"$bench_dir/removed.txt"
+    read -r -a order <<<"$counts"
+    for round in $(seq "$rounds"); do
+        for i in "${!order[@]}"; do
+            count=${order[$(((round + i) % ${#order[@]}))]}
+            winenv_wine "$built/benchprofiles.exe" set "$hive" "$count"
+            winenv_wine "$built/tests/sampleclient.exe" install
+            rm -f "$folder/allusers.log"
+            settle
+            measure "$count $round" "$WINE_LOADER" 'C:\ZU Bench\cleanup.exe' /noui /allusers /exitcode "/log=$log"
+            check_profiles_run "$count"
+        done
+    done
+    awk -v rounds="$rounds" -v hive_bytes="$(stat -c %s "$folder/profile-hive.dat")" "$awk_median"'
+    function lo(list, n, a, i, m) { n = split(list, a, " "); m = a[1]; for (i = 2; i <= n; i++) if (a[i] < m) m = a[i]; return m }
+    function hi(list, n, a, i, m) { n = split(list, a, " "); m = a[1]; for (i = 2; i <= n; i++) if (a[i] > m) m = a[i]; return m }
+    FILENAME ~ /removed/ { removed[$1] = $2; next }
+    { t[$1] = t[$1] " " $3; m[$1] = m[$1] " " $4; at[$1, $2] = $3; if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 } }
+    END {
+        for (i = 2; i <= n; i++) for (j = i; j > 1 && order[j] + 0 < order[j - 1] + 0; j--) { c = order[j]; order[j] = order[j - 1]; order[j - 1] = c }
+        printf "| other profiles | items removed | noui /allusers s (min-max) | ms per profile (min-max over rounds) | peak MiB |\n"
+        printf "|---|---|---|---|---|\n"
+        for (i = 1; i <= n; i++) {
+            c = order[i]; per = "-"
+            if (c > 0) {
+                # Per round: the run against the same round with none, so
+                # the load of the moment is in both.
+                list = ""
+                for (r = 1; r <= rounds; r++) list = list " " 1000 * (at[c, r] - at[0, r]) / c
+                per = sprintf("%.1f (%.1f-%.1f)", median(list), lo(list), hi(list))
+            }
+            printf "| %s | %s | %.2f (%.2f-%.2f) | %s | %.1f |\n", c, removed[c], median(t[c]), lo(t[c]), hi(t[c]), per, median(m[c]) / 1024
+        }
+        printf "(%d interleaved rounds; times of the whole Wine process; per profile: beyond the run with none; each hive %d bytes)\n", rounds, hive_bytes
+    }' "$bench_dir/removed.txt" "$results"
+    exit 0
+fi
 
 if [ "$mode" = names ]; then
     for round in $(seq "$rounds"); do
