@@ -569,6 +569,7 @@ protected:
         SnapshotEntry entry;
         bool removed;
         std::string what;
+        std::wstring path;   // of a file or folder; "" for a key or value
     };
     std::vector<Recorded> RecordedItems() const
     {
@@ -577,20 +578,20 @@ protected:
             const std::string file = Utf8(item.path);
             switch (item.kind) {
             case SampleItem::kFile:
-                recorded.push_back({FileEntry(file), item.removed, "file   " + file});
+                recorded.push_back({FileEntry(file), item.removed, "file   " + file, item.path});
                 break;
             case SampleItem::kFolder:
-                recorded.push_back({FolderEntry(file), item.removed, "folder " + file});
+                recorded.push_back({FolderEntry(file), item.removed, "folder " + file, item.path});
                 break;
             case SampleItem::kKey:
             case SampleItem::kValue:
                 if (loadedAs) {
                     const std::string key = Utf8(*loadedAs + L"\\" + item.path);
                     if (item.kind == SampleItem::kKey)
-                        recorded.push_back({KeyEntry(HKEY_USERS, key), item.removed, "HKEY_USERS\\" + key});
+                        recorded.push_back({KeyEntry(HKEY_USERS, key), item.removed, "HKEY_USERS\\" + key, L""});
                     else
                         recorded.push_back({ValueEntry(HKEY_USERS, key, item.value), item.removed,
-                                            "HKEY_USERS\\" + key + " : " + item.value});
+                                            "HKEY_USERS\\" + key + " : " + item.value, L""});
                 }
                 break;
             }
@@ -603,7 +604,7 @@ protected:
             add(item, nullptr);
         for (const SkippedEntry& entry : SkippedEntries()) {
             const std::string file = Utf8(Expanded(entry.imagePath) + L"\\Desktop\\ZezurUvur.lnk");
-            recorded.push_back({FileEntry(file), false, "file   " + file + " (" + Utf8(entry.name) + ")"});
+            recorded.push_back({FileEntry(file), false, "file   " + file + " (" + Utf8(entry.name) + ")", L""});
         }
         return recorded;
     }
@@ -612,6 +613,13 @@ protected:
     // running account must leave it, and each other user's item as
     // othersCleaned says; nothing else gone, changed or new.
     void ExpectRemoved(const Snapshot& before, const Snapshot& after, bool othersCleaned) const
+    {
+        ExpectRemovedWhere(before, after, [&](const Recorded& item) { return othersCleaned && item.removed; });
+    }
+
+    // The same, each other user's item gone where goes says.
+    template <typename Goes>
+    void ExpectRemovedWhere(const Snapshot& before, const Snapshot& after, Goes goesFor) const
     {
         std::vector<SnapshotEntry> removed;
         for (const SampleItem& item : SampleItems()) {
@@ -622,7 +630,7 @@ protected:
                 removed.push_back(entry);
         }
         for (const Recorded& item : RecordedItems()) {
-            const bool goes = othersCleaned && item.removed;
+            const bool goes = goesFor(item);
             EXPECT_TRUE(before.Has(item.entry)) << "not recorded: " << item.what;
             EXPECT_EQ(!goes, after.Has(item.entry)) << (goes ? "still there: " : "gone: ") << item.what;
             if (goes)
@@ -732,4 +740,38 @@ TEST_F(AllUsersTest, WithoutTheSwitchOnlyTheRunningAccountIsCleaned)
     EXPECT_EQ(std::string::npos, log.find("  (all users)")) << log;
     EXPECT_EQ(std::string::npos, log.find("every user profile")) << log;
     EXPECT_NE(std::string::npos, log.find("; exit code 0\r\n")) << log;
+}
+
+// A user whose hive cannot be loaded (here a damaged NTUSER.DAT) is one
+// failed item, and the outcome says items may remain; the user's shortcuts
+// are still looked for where a profile has them by default (B's desktop is
+// there, its Start Menu is not: only its unreadable hive names that), the
+// other users are cleaned as ever, and nothing stays loaded.
+TEST_F(AllUsersTest, AHiveThatCannotBeLoadedIsAFailureAndTheRunGoesOn)
+{
+    const OtherUser& damaged = m_users[1];
+    ASSERT_FALSE(damaged.loggedOn);
+    WriteTextFile(damaged.HiveFile(), "this is no hive\r\n");
+    const std::set<std::string> hives = LoadedHives();
+    const Snapshot before = Now();
+    EXPECT_EQ(1, Run(L"/noui /allusers /exitcode"));
+
+    const std::wstring keptBelow = damaged.StartMenu() + L"\\";
+    ExpectRemovedWhere(before, Now(), [&](const Recorded& item) {
+        return item.removed && item.path.compare(0, keptBelow.size(), keptBelow) != 0;
+    });
+    ExpectHivesAsBefore(hives);
+
+    const std::string log = Log();
+    const std::string tag = "  (profile " + Utf8(damaged.Folder()) + ")";
+    std::multiset<std::string> expected;
+    expected.insert(ItemText("failed", "key", "HKEY_USERS\\" + Utf8(damaged.sid)));
+    for (const char* name : {"ZezurUvur 5.lnk", "ZezurUvur.lnk"})
+        expected.insert(ItemText("removed", "file", Utf8(damaged.Desktop()) + "\\" + name));
+    const std::string defaultPrograms =
+        Utf8(damaged.Folder()) + "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\";
+    for (const char* name : {"ZezurUvur 5", "ZezurUvur", "Diziva ZezurUvur"})
+        expected.insert(ItemText("missing", "folder", defaultPrograms + name));
+    EXPECT_EQ(expected, LoggedItems(log, tag)) << log;
+    EXPECT_NE(std::string::npos, log.find("; exit code 1\r\n")) << log;
 }
