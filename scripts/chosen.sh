@@ -1,10 +1,11 @@
 # Sourced by the scripts that run ctest in a test build's folder.
 #
 # The 32-bit lane's tests (scripts/lane/tests.sh): the end-to-end runs whose
-# outcome depends on the registry view and SYSTEM folder the program sees,
+# outcome depends on the registry view and SYSTEM folder the program sees
+# (the profile list, for one, lies in the native view),
 # which run in a WoW64 prefix, and the double-byte tests, which run in a
 # 32-bit prefix made in a Japanese locale.
-LANE_WOW64_TESTS='^\(FullRunTest\|UnattendedRunTest\|SystemKeyRunTest\)\.'
+LANE_WOW64_TESTS='^\(FullRunTest\|UnattendedRunTest\|SystemKeyRunTest\|AllUsersTest\)\.'
 LANE_DOUBLEBYTE_TESTS='DoubleByte'
 LANE_TESTS="$LANE_WOW64_TESTS\|$LANE_DOUBLEBYTE_TESTS"
 #

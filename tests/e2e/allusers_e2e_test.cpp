@@ -43,6 +43,9 @@
 namespace {
 
 const wchar_t kProfileList[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+// The profile list is the machine's one, in the native view: a 32-bit test
+// program under WoW64 writes it there, as the system has it.
+const REGSAM kNativeView = KEY_WOW64_64KEY;
 const wchar_t kUserShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 // A key beside the client's fixed tree, with a name that begins the same.
@@ -114,10 +117,10 @@ void EnablePrivilege(const wchar_t* name)
 }
 
 void SetWideString(HKEY root, const std::wstring& subKey, const std::wstring& name, const std::wstring& data,
-                   DWORD type)
+                   DWORD type, REGSAM view = 0)
 {
     HKEY key = NULL;
-    LONG rc = RegCreateKeyExW(root, subKey.c_str(), 0, NULL, 0, KEY_SET_VALUE, NULL, &key, NULL);
+    LONG rc = RegCreateKeyExW(root, subKey.c_str(), 0, NULL, 0, KEY_SET_VALUE | view, NULL, &key, NULL);
     ASSERT_EQ(ERROR_SUCCESS, rc) << Utf8(subKey) << ": " << Win32ErrorText(rc);
     rc = RegSetValueExW(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.c_str()),
                         static_cast<DWORD>((data.size() + 1) * sizeof(WCHAR)));
@@ -125,14 +128,17 @@ void SetWideString(HKEY root, const std::wstring& subKey, const std::wstring& na
     RegCloseKey(key);
 }
 
-std::wstring GetWideString(HKEY root, const std::wstring& subKey, const std::wstring& name)
+std::wstring GetWideString(HKEY root, const std::wstring& subKey, const std::wstring& name, REGSAM view = 0)
 {
     WCHAR data[1024] = {0};
     DWORD cb = sizeof data - sizeof(WCHAR);
-    if (RegGetValueW(root, subKey.c_str(), name.c_str(), RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, NULL,
-                     data, &cb) != ERROR_SUCCESS)
+    HKEY key = NULL;
+    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS)
         return L"";
-    return data;
+    const LONG rc = RegGetValueW(key, NULL, name.c_str(), RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, NULL,
+                                 data, &cb);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS ? data : L"";
 }
 
 // The names right below HKEY_USERS, lower-case: the hives loaded now.
@@ -252,7 +258,10 @@ struct SkippedEntry {
 std::vector<SkippedEntry> SkippedEntries()
 {
     return {
-        {L"S-1-5-18", L"%SystemRoot%\\system32\\config\\systemprofile"},
+        // Windows keeps local system's below system32; here it lies beside the
+        // others, where a 32-bit test program under WoW64 finds the same
+        // folder as the program.
+        {L"S-1-5-18", L"%SystemRoot%\\ServiceProfiles\\SystemProfile"},
         {L"S-1-5-19", L"%SystemRoot%\\ServiceProfiles\\LocalService"},
         {L"S-1-5-20", L"%SystemRoot%\\ServiceProfiles\\NetworkService"},
         // What Windows leaves when it could not load a profile.
@@ -383,7 +392,7 @@ protected:
         EnablePrivilege(L"SeRestorePrivilege");
         m_ownSid = OwnSid();
         m_ownFolder = Expanded(GetWideString(HKEY_LOCAL_MACHINE, std::wstring(kProfileList) + L"\\" + m_ownSid,
-                                             L"ProfileImagePath"));
+                                             L"ProfileImagePath", kNativeView));
         ASSERT_FALSE(m_ownFolder.empty()) << "the running account is not in the profile list";
 
         InstallSampleClient();
@@ -414,8 +423,14 @@ protected:
                 EXPECT_EQ(ERROR_SUCCESS, rc) << "cannot unload " << Utf8(user.sid) << ": " << Win32ErrorText(rc);
             }
         }
-        for (const std::wstring& name : m_listed)
-            DeleteRegKeyTree(HKEY_LOCAL_MACHINE, Utf8(std::wstring(kProfileList) + L"\\" + name));
+        HKEY list = NULL;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProfileList, 0, KEY_ALL_ACCESS | kNativeView, &list) == ERROR_SUCCESS) {
+            for (const std::wstring& name : m_listed) {
+                const LONG rc = RegDeleteKeyW(list, name.c_str());
+                EXPECT_EQ(ERROR_SUCCESS, rc) << "profile list entry " << Utf8(name) << ": " << Win32ErrorText(rc);
+            }
+            RegCloseKey(list);
+        }
         for (auto made = m_made.rbegin(); made != m_made.rend(); ++made) {
             const DWORD attributes = GetFileAttributesW(made->c_str());
             if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -483,10 +498,10 @@ protected:
     {
         const std::wstring key = std::wstring(kProfileList) + L"\\" + name;
         HKEY probe = NULL;
-        ASSERT_NE(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &probe))
+        ASSERT_NE(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | kNativeView, &probe))
             << "already in the profile list: " << Utf8(name);
         m_listed.push_back(name);
-        SetWideString(HKEY_LOCAL_MACHINE, key, L"ProfileImagePath", imagePath, type);
+        SetWideString(HKEY_LOCAL_MACHINE, key, L"ProfileImagePath", imagePath, type, kNativeView);
     }
 
     // The user's hive is made under a scratch key and written to its
