@@ -2,7 +2,7 @@
 #
 # The 32-bit lane's tests (scripts/lane/tests.sh): the end-to-end runs whose
 # outcome depends on the registry view and SYSTEM folder the program sees
-# (the profile list, for one, lies in the native view),
+# (the profile list and other users' hives included),
 # which run in a WoW64 prefix, and the double-byte tests, which run in a
 # 32-bit prefix made in a Japanese locale.
 LANE_WOW64_TESTS='^\(FullRunTest\|UnattendedRunTest\|SystemKeyRunTest\|AllUsersTest\)\.'
