@@ -32,6 +32,7 @@
 #include <sddl.h>
 #include <shlobj.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -386,6 +387,10 @@ class AllUsersTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // Where the lane runs these as a 32-bit program on 64-bit Windows,
+        // they must really be running so.
+        if (std::getenv("CLEANUP_EXPECT_WOW64"))
+            ASSERT_TRUE(RunsUnderWow64());
         // The prefix as this test found it, before anything was made.
         PristinePrefix();
         EnablePrivilege(L"SeBackupPrivilege");
