@@ -56,20 +56,6 @@ const char kLoadedHivePrefix[] = "tarvikvelquor.removal.";
 // Any machine's users have SIDs of this form; these three are made up.
 const wchar_t kMachineSid[] = L"S-1-5-21-1004336348-1177238915-682003330";
 
-std::string Utf8(const std::wstring& text)
-{
-    const int cb = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, NULL, 0, NULL, NULL);
-    std::string utf8(cb > 0 ? cb : 1, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &utf8[0], cb, NULL, NULL);
-    return utf8.c_str();
-}
-
-// The tests' own names and paths are ASCII.
-std::wstring Wide(const std::string& ascii)
-{
-    return std::wstring(ascii.begin(), ascii.end());
-}
-
 std::wstring Expanded(const std::wstring& text)
 {
     WCHAR expanded[1024] = {0};
@@ -111,9 +97,9 @@ void EnablePrivilege(const wchar_t* name)
     TOKEN_PRIVILEGES privileges = {};
     privileges.PrivilegeCount = 1;
     privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-    EXPECT_TRUE(LookupPrivilegeValueW(NULL, name, &privileges.Privileges[0].Luid)) << Utf8(name);
+    EXPECT_TRUE(LookupPrivilegeValueW(NULL, name, &privileges.Privileges[0].Luid)) << Utf8Text(name);
     EXPECT_TRUE(AdjustTokenPrivileges(token, FALSE, &privileges, 0, NULL, NULL));
-    EXPECT_EQ(static_cast<DWORD>(ERROR_SUCCESS), GetLastError()) << "not held: " << Utf8(name);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_SUCCESS), GetLastError()) << "not held: " << Utf8Text(name);
     CloseHandle(token);
 }
 
@@ -122,10 +108,10 @@ void SetWideString(HKEY root, const std::wstring& subKey, const std::wstring& na
 {
     HKEY key = NULL;
     LONG rc = RegCreateKeyExW(root, subKey.c_str(), 0, NULL, 0, KEY_SET_VALUE | view, NULL, &key, NULL);
-    ASSERT_EQ(ERROR_SUCCESS, rc) << Utf8(subKey) << ": " << Win32ErrorText(rc);
+    ASSERT_EQ(ERROR_SUCCESS, rc) << Utf8Text(subKey) << ": " << Win32ErrorText(rc);
     rc = RegSetValueExW(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.c_str()),
                         static_cast<DWORD>((data.size() + 1) * sizeof(WCHAR)));
-    EXPECT_EQ(ERROR_SUCCESS, rc) << Utf8(subKey) << " : " << Utf8(name) << ": " << Win32ErrorText(rc);
+    EXPECT_EQ(ERROR_SUCCESS, rc) << Utf8Text(subKey) << " : " << Utf8Text(name) << ": " << Win32ErrorText(rc);
     RegCloseKey(key);
 }
 
@@ -151,7 +137,7 @@ std::set<std::string> LoadedHives()
         DWORD cch = 256;
         if (RegEnumKeyExW(HKEY_USERS, index, name, &cch, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
             break;
-        names.insert(LowerAscii(Utf8(name)));
+        names.insert(LowerAscii(Utf8Text(name)));
     }
     return names;
 }
@@ -177,17 +163,17 @@ std::vector<UserItem> ItemsOfAUser(const std::wstring& desktop, const std::wstri
     for (const SampleItem& item : SampleItems()) {
         if (item.kind == SampleItem::kKey || item.kind == SampleItem::kValue) {
             if (hive && item.root == HKEY_CURRENT_USER)
-                items.push_back({item.kind, Wide(item.path), item.value, item.removedByRun});
+                items.push_back({item.kind, WideAscii(item.path), item.value, item.removedByRun});
         } else if (item.path.compare(0, sampleDesktop.size(), sampleDesktop) == 0) {
-            items.push_back({item.kind, desktop + L"\\" + Wide(item.path.substr(sampleDesktop.size())), "",
+            items.push_back({item.kind, desktop + L"\\" + WideAscii(item.path.substr(sampleDesktop.size())), "",
                              item.removedByRun});
         } else if (item.path.compare(0, sampleStartMenu.size(), sampleStartMenu) == 0) {
-            items.push_back({item.kind, startMenu + L"\\" + Wide(item.path.substr(sampleStartMenu.size())), "",
+            items.push_back({item.kind, startMenu + L"\\" + WideAscii(item.path.substr(sampleStartMenu.size())), "",
                              item.removedByRun});
         }
     }
     if (hive)
-        items.push_back({SampleItem::kKey, Wide(kDecoyKey), "", false});
+        items.push_back({SampleItem::kKey, WideAscii(kDecoyKey), "", false});
     return items;
 }
 
@@ -334,17 +320,17 @@ std::multiset<std::string> ExpectedItems(const std::vector<UserItem>& items, con
             continue;
         switch (item.kind) {
         case SampleItem::kFile:
-            expected.insert(ItemText(outcome, "file", Utf8(item.path)));
+            expected.insert(ItemText(outcome, "file", Utf8Text(item.path)));
             break;
         case SampleItem::kFolder:
-            expected.insert(ItemText(outcome, "folder", Utf8(item.path)));
+            expected.insert(ItemText(outcome, "folder", Utf8Text(item.path)));
             break;
         case SampleItem::kKey:
-            expected.insert(ItemText(outcome, "key", "HKEY_CURRENT_USER\\" + Utf8(item.path)));
+            expected.insert(ItemText(outcome, "key", "HKEY_CURRENT_USER\\" + Utf8Text(item.path)));
             break;
         case SampleItem::kValue:
             expected.insert(ItemText(outcome, "value",
-                                     "HKEY_CURRENT_USER\\" + Utf8(item.path) + " : " +
+                                     "HKEY_CURRENT_USER\\" + Utf8Text(item.path) + " : " +
                                          (item.value.empty() ? "(default)" : item.value)));
             break;
         }
@@ -389,8 +375,9 @@ protected:
     {
         // Where the lane runs these as a 32-bit program on 64-bit Windows,
         // they must really be running so.
-        if (std::getenv("CLEANUP_EXPECT_WOW64"))
+        if (std::getenv("CLEANUP_EXPECT_WOW64")) {
             ASSERT_TRUE(RunsUnderWow64());
+        }
         // The prefix as this test found it, before anything was made.
         PristinePrefix();
         EnablePrivilege(L"SeBackupPrivilege");
@@ -425,14 +412,14 @@ protected:
         for (const OtherUser& user : m_users) {
             if (user.loggedOn && m_hivesLoaded.count(user.sid)) {
                 const LONG rc = RegUnLoadKeyW(HKEY_USERS, user.sid.c_str());
-                EXPECT_EQ(ERROR_SUCCESS, rc) << "cannot unload " << Utf8(user.sid) << ": " << Win32ErrorText(rc);
+                EXPECT_EQ(ERROR_SUCCESS, rc) << "cannot unload " << Utf8Text(user.sid) << ": " << Win32ErrorText(rc);
             }
         }
         HKEY list = NULL;
         if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProfileList, 0, KEY_ALL_ACCESS | kNativeView, &list) == ERROR_SUCCESS) {
             for (const std::wstring& name : m_listed) {
                 const LONG rc = RegDeleteKeyW(list, name.c_str());
-                EXPECT_EQ(ERROR_SUCCESS, rc) << "profile list entry " << Utf8(name) << ": " << Win32ErrorText(rc);
+                EXPECT_EQ(ERROR_SUCCESS, rc) << "profile list entry " << Utf8Text(name) << ": " << Win32ErrorText(rc);
             }
             RegCloseKey(list);
         }
@@ -443,7 +430,7 @@ protected:
             if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
                 RemoveTree(*made);
             } else {
-                EXPECT_TRUE(DeleteFileW(made->c_str())) << Utf8(*made) << ": " << Win32ErrorText(GetLastError());
+                EXPECT_TRUE(DeleteFileW(made->c_str())) << Utf8Text(*made) << ": " << Win32ErrorText(GetLastError());
             }
         }
         UninstallSampleClient();
@@ -461,7 +448,7 @@ protected:
             const std::wstring folder = path.substr(0, at);
             if (GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
                 ASSERT_TRUE(CreateDirectoryW(folder.c_str(), NULL))
-                    << Utf8(folder) << ": " << Win32ErrorText(GetLastError());
+                    << Utf8Text(folder) << ": " << Win32ErrorText(GetLastError());
                 if (!kept)
                     m_made.push_back(folder);
                 kept = true;
@@ -473,10 +460,10 @@ protected:
 
     void MakeFile(const std::wstring& path)
     {
-        ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path.c_str())) << "left over: " << Utf8(path);
+        ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path.c_str())) << "left over: " << Utf8Text(path);
         ASSERT_NO_FATAL_FAILURE(MakeFolder(path.substr(0, path.rfind(L'\\'))));
         m_made.push_back(path);
-        WriteTextFile(path, "sample content of " + Utf8(path) + "\r\n");
+        WriteTextFile(path, "sample content of " + Utf8Text(path) + "\r\n");
     }
 
     // A file or folder at its path, or a key or value below hive (NULL for
@@ -494,7 +481,7 @@ protected:
             SetWideString(hive, item.path, L"InstalledBy", L"ZezurUvur setup", REG_SZ);
             break;
         case SampleItem::kValue:
-            SetWideString(hive, item.path, Wide(item.value), L"sample data", REG_SZ);
+            SetWideString(hive, item.path, WideAscii(item.value), L"sample data", REG_SZ);
             break;
         }
     }
@@ -504,7 +491,7 @@ protected:
         const std::wstring key = std::wstring(kProfileList) + L"\\" + name;
         HKEY probe = NULL;
         ASSERT_NE(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | kNativeView, &probe))
-            << "already in the profile list: " << Utf8(name);
+            << "already in the profile list: " << Utf8Text(name);
         m_listed.push_back(name);
         SetWideString(HKEY_LOCAL_MACHINE, key, L"ProfileImagePath", imagePath, type, kNativeView);
     }
@@ -516,7 +503,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(AddToProfileList(user.sid, user.imagePath, user.imagePathType));
         ASSERT_NO_FATAL_FAILURE(MakeFolder(user.Folder()));
-        const std::wstring hiveKey = Wide(m_scratch.SubKey()) + L"\\" + user.sid;
+        const std::wstring hiveKey = WideAscii(m_scratch.SubKey()) + L"\\" + user.sid;
         HKEY hive = NULL;
         ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, hiveKey.c_str(), 0, NULL, 0, KEY_ALL_ACCESS,
                                                  NULL, &hive, NULL));
@@ -526,11 +513,11 @@ protected:
             SetWideString(hive, value.key, value.name, value.data, value.type);
         const LONG saved = RegSaveKeyW(hive, user.HiveFile().c_str(), NULL);
         RegCloseKey(hive);
-        ASSERT_EQ(ERROR_SUCCESS, saved) << Utf8(user.HiveFile()) << ": " << Win32ErrorText(saved);
+        ASSERT_EQ(ERROR_SUCCESS, saved) << Utf8Text(user.HiveFile()) << ": " << Win32ErrorText(saved);
         m_made.push_back(user.HiveFile());
         if (user.loggedOn) {
             const LONG loaded = RegLoadKeyW(HKEY_USERS, user.sid.c_str(), user.HiveFile().c_str());
-            ASSERT_EQ(ERROR_SUCCESS, loaded) << Utf8(user.HiveFile()) << ": " << Win32ErrorText(loaded);
+            ASSERT_EQ(ERROR_SUCCESS, loaded) << Utf8Text(user.HiveFile()) << ": " << Win32ErrorText(loaded);
             m_hivesLoaded.insert(user.sid);
         }
     }
@@ -544,20 +531,20 @@ protected:
             const std::wstring mount = user.loggedOn ? user.sid : L"CleanupTests.Check." + user.sid;
             if (!user.loggedOn) {
                 const LONG loaded = RegLoadKeyW(HKEY_USERS, mount.c_str(), user.HiveFile().c_str());
-                ASSERT_EQ(ERROR_SUCCESS, loaded) << Utf8(user.HiveFile()) << ": " << Win32ErrorText(loaded);
+                ASSERT_EQ(ERROR_SUCCESS, loaded) << Utf8Text(user.HiveFile()) << ": " << Win32ErrorText(loaded);
             }
             for (const UserItem& item : user.Items()) {
-                const std::string key = Utf8(mount + L"\\" + item.path);
+                const std::string key = Utf8Text(mount + L"\\" + item.path);
                 if (item.kind == SampleItem::kKey)
                     EXPECT_TRUE(RegKeyExists(HKEY_USERS, key)) << key;
                 else if (item.kind == SampleItem::kValue)
                     EXPECT_TRUE(RegValueExists(HKEY_USERS, key, item.value)) << key << " : " << item.value;
                 else
-                    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(item.path.c_str())) << Utf8(item.path);
+                    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(item.path.c_str())) << Utf8Text(item.path);
             }
             for (const ShellFolderValue& value : user.shellFolders)
                 EXPECT_EQ(value.data, GetWideString(HKEY_USERS, mount + L"\\" + value.key, value.name))
-                    << Utf8(value.name);
+                    << Utf8Text(value.name);
             if (!user.loggedOn) {
                 EXPECT_EQ(ERROR_SUCCESS, RegUnLoadKeyW(HKEY_USERS, mount.c_str()));
             }
@@ -570,7 +557,7 @@ protected:
         SnapshotScope scope = PrefixScope();
         for (const OtherUser& user : m_users) {
             if (user.loggedOn)
-                scope.keys.push_back({HKEY_USERS, Utf8(user.sid)});
+                scope.keys.push_back({HKEY_USERS, Utf8Text(user.sid)});
         }
         return Snapshot(scope, &PristinePrefix());
     }
@@ -595,7 +582,7 @@ protected:
     {
         std::vector<Recorded> recorded;
         auto add = [&](const UserItem& item, const std::wstring* loadedAs) {
-            const std::string file = Utf8(item.path);
+            const std::string file = Utf8Text(item.path);
             switch (item.kind) {
             case SampleItem::kFile:
                 recorded.push_back({FileEntry(file), item.removed, "file   " + file, item.path});
@@ -606,7 +593,7 @@ protected:
             case SampleItem::kKey:
             case SampleItem::kValue:
                 if (loadedAs) {
-                    const std::string key = Utf8(*loadedAs + L"\\" + item.path);
+                    const std::string key = Utf8Text(*loadedAs + L"\\" + item.path);
                     if (item.kind == SampleItem::kKey)
                         recorded.push_back({KeyEntry(HKEY_USERS, key), item.removed, "HKEY_USERS\\" + key, L""});
                     else
@@ -623,8 +610,8 @@ protected:
         for (const UserItem& item : m_allUsers)
             add(item, nullptr);
         for (const SkippedEntry& entry : SkippedEntries()) {
-            const std::string file = Utf8(Expanded(entry.imagePath) + L"\\Desktop\\ZezurUvur.lnk");
-            recorded.push_back({FileEntry(file), false, "file   " + file + " (" + Utf8(entry.name) + ")", L""});
+            const std::string file = Utf8Text(Expanded(entry.imagePath) + L"\\Desktop\\ZezurUvur.lnk");
+            recorded.push_back({FileEntry(file), false, "file   " + file + " (" + Utf8Text(entry.name) + ")", L""});
         }
         return recorded;
     }
@@ -641,14 +628,7 @@ protected:
     template <typename Goes>
     void ExpectRemovedWhere(const Snapshot& before, const Snapshot& after, Goes goesFor) const
     {
-        std::vector<SnapshotEntry> removed;
-        for (const SampleItem& item : SampleItems()) {
-            const SnapshotEntry entry = SampleEntry(item);
-            EXPECT_TRUE(before.Has(entry)) << "not recorded: " << item.Describe();
-            EXPECT_EQ(!item.removedByRun, after.Has(entry)) << item.Describe();
-            if (item.removedByRun)
-                removed.push_back(entry);
-        }
+        std::vector<SnapshotEntry> removed = ExpectSampleAsRunLeavesIt(before, after);
         for (const Recorded& item : RecordedItems()) {
             const bool goes = goesFor(item);
             EXPECT_TRUE(before.Has(item.entry)) << "not recorded: " << item.what;
@@ -668,13 +648,13 @@ protected:
     {
         for (const OtherUser& user : m_users) {
             SCOPED_TRACE(user.what);
-            const std::string tag = "  (profile " + Utf8(user.Folder()) + ")";
+            const std::string tag = "  (profile " + Utf8Text(user.Folder()) + ")";
             const std::multiset<std::string> logged = LoggedItems(log, tag);
             const std::multiset<std::string> expected = ExpectedItems(user.Items(), outcome);
             EXPECT_EQ(expected, logged) << "expected, lines ending " << tag << ":\n"
                                         << Lines(expected) << "logged:\n"
                                         << Lines(logged) << log;
-            EXPECT_TRUE(HasStepEnded(log, "(profile " + Utf8(user.Folder()) + ")")) << log;
+            EXPECT_TRUE(HasStepEnded(log, "(profile " + Utf8Text(user.Folder()) + ")")) << log;
         }
         const std::multiset<std::string> logged = LoggedItems(log, "  (all users)");
         const std::multiset<std::string> expected = ExpectedItems(m_allUsers, outcome);
@@ -682,13 +662,13 @@ protected:
                                     << Lines(expected) << "logged:\n"
                                     << Lines(logged) << log;
         EXPECT_TRUE(HasStepEnded(log, "(all users)")) << log;
-        EXPECT_EQ(std::string::npos, LowerAscii(log).find(LowerAscii("(profile " + Utf8(m_ownFolder) + ")")))
+        EXPECT_EQ(std::string::npos, LowerAscii(log).find(LowerAscii("(profile " + Utf8Text(m_ownFolder) + ")")))
             << "the running account was cleaned again as another user:\n"
             << log;
         for (const SkippedEntry& entry : SkippedEntries()) {
             EXPECT_EQ(std::string::npos,
-                      LowerAscii(log).find(LowerAscii("(profile " + Utf8(Expanded(entry.imagePath)) + ")")))
-                << Utf8(entry.name) << " is no user to clean:\n"
+                      LowerAscii(log).find(LowerAscii("(profile " + Utf8Text(Expanded(entry.imagePath)) + ")")))
+                << Utf8Text(entry.name) << " is no user to clean:\n"
                 << log;
         }
     }
@@ -696,7 +676,7 @@ protected:
     TempFolder m_temp;
     const std::string m_folder = m_temp / "ZU Removal";
     ProgramRun m_program{m_folder};
-    const std::wstring m_logPath = Wide(m_temp / "run.log");
+    const std::wstring m_logPath = WideAscii(m_temp / "run.log");
     ScratchKey m_scratch;
     const std::vector<OtherUser> m_users = OtherUsers();
     std::vector<UserItem> m_allUsers;
@@ -783,13 +763,13 @@ TEST_F(AllUsersTest, AHiveThatCannotBeLoadedIsAFailureAndTheRunGoesOn)
     ExpectHivesAsBefore(hives);
 
     const std::string log = Log();
-    const std::string tag = "  (profile " + Utf8(damaged.Folder()) + ")";
+    const std::string tag = "  (profile " + Utf8Text(damaged.Folder()) + ")";
     std::multiset<std::string> expected;
-    expected.insert(ItemText("failed", "key", "HKEY_USERS\\" + Utf8(damaged.sid)));
+    expected.insert(ItemText("failed", "key", "HKEY_USERS\\" + Utf8Text(damaged.sid)));
     for (const char* name : {"ZezurUvur 5.lnk", "ZezurUvur.lnk"})
-        expected.insert(ItemText("removed", "file", Utf8(damaged.Desktop()) + "\\" + name));
+        expected.insert(ItemText("removed", "file", Utf8Text(damaged.Desktop()) + "\\" + name));
     const std::string defaultPrograms =
-        Utf8(damaged.Folder()) + "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\";
+        Utf8Text(damaged.Folder()) + "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\";
     for (const char* name : {"ZezurUvur 5", "ZezurUvur", "Diziva ZezurUvur"})
         expected.insert(ItemText("missing", "folder", defaultPrograms + name));
     EXPECT_EQ(expected, LoggedItems(log, tag)) << log;

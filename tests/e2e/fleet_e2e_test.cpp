@@ -51,19 +51,6 @@ struct Situation {
     std::vector<std::string> wantBoxes;   // each box's text begins so; none else
 };
 
-std::string Utf8(const std::wstring& text)
-{
-    const int cb = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, NULL, 0, NULL, NULL);
-    std::string utf8(cb > 0 ? cb : 1, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &utf8[0], cb, NULL, NULL);
-    return utf8.c_str();
-}
-
-std::wstring Wide(const std::string& ansi)
-{
-    return std::wstring(ansi.begin(), ansi.end());
-}
-
 // Files and folders by wide name, for names outside the ANSI code page and
 // paths past the classic limit (given in their long form).
 void MakeFoldersW(const std::wstring& path)
@@ -77,7 +64,7 @@ void WriteFileW(const std::wstring& path)
 {
     MakeFoldersW(path.substr(0, path.rfind(L'\\')));
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    ASSERT_NE(INVALID_HANDLE_VALUE, h) << Utf8(path) << ": error " << GetLastError();
+    ASSERT_NE(INVALID_HANDLE_VALUE, h) << Utf8Text(path) << ": error " << GetLastError();
     DWORD cb = 0;
     WriteFile(h, "x", 1, &cb, NULL);
     CloseHandle(h);
@@ -274,7 +261,7 @@ protected:
     TempFolder m_temp;
     const std::string m_folder = m_temp / "ZU Removal";
     ProgramRun m_program{m_folder};
-    std::wstring m_logPath = Wide(m_temp / "fleet.log");
+    std::wstring m_logPath = WideAscii(m_temp / "fleet.log");
     std::vector<std::function<void()>> m_undo;
     std::vector<SnapshotEntry> m_alsoGone;
     std::vector<std::shared_ptr<void>> m_kept;
@@ -329,7 +316,7 @@ TEST_P(FleetTest, EndsWithTheCodeAndLogThatMatchTheMachine)
     if (s.wantLog.empty()) {
         EXPECT_FALSE(ExistsW(m_logPath)) << "a run that did not start wrote a log:\n" << log;
     } else {
-        ASSERT_FALSE(log.empty()) << "no log at " << Utf8(m_logPath);
+        ASSERT_FALSE(log.empty()) << "no log at " << Utf8Text(m_logPath);
         EXPECT_EQ(0u, log.find("\xEF\xBB\xBF")) << "the log does not begin with UTF-8's mark";
     }
     for (const std::string& line : s.wantLog)
@@ -463,28 +450,28 @@ std::vector<Situation> Situations()
          {"] removed      file   " + LowerAscii(SampleClientFolder()) + "\\deep\\aaaa", "; exit code 0\r\n"},
          kTheClient, {},
          [longDir](FleetTest& t) {
-             const std::wstring file = L"\\\\?\\" + Wide(SampleClientFolder()) + L"\\" + longDir + L"\\zulong.dll";
+             const std::wstring file = L"\\\\?\\" + WideAscii(SampleClientFolder()) + L"\\" + longDir + L"\\zulong.dll";
              ASSERT_GT(file.size() - 4, 259u);
              WriteFileW(file);
              ASSERT_TRUE(ExistsW(file));
-             t.AllowGone(FileEntry(Utf8(file.substr(4))));
+             t.AllowGone(FileEntry(Utf8Text(file.substr(4))));
              std::string info = SampleInformationFile();
              info.insert(info.find("[Language Codes]"),
                          std::string(longDir.begin(), longDir.end()) + "\\zulong.dll=\r\n\r\n");
              WriteTextFile(t.Info(), info);
              t.Defer([file, longDir] {
                  EXPECT_FALSE(ExistsW(file)) << "the long path's file is still there";
-                 RemoveTreeW(L"\\\\?\\" + Wide(SampleClientFolder()) + L"\\Deep");
+                 RemoveTreeW(L"\\\\?\\" + WideAscii(SampleClientFolder()) + L"\\Deep");
              });
          },
          nullptr, {}},
         // A user folder and a log path that no ANSI code page holds.
         {"NamesOutsideTheAnsiCodePage", L"/noui /exitcode {log}", 0,
-         {Utf8(L"] removed      file   C:\\cleanup-tests\\") , Utf8(L"\\\x0141ukasz\\Desktop\\ZezurUvur.lnk"),
-          Utf8(L"\\\x0141ukasz\\Start Menu\\Programs\\ZezurUvur"), "; exit code 0\r\n"},
+         {Utf8Text(L"] removed      file   C:\\cleanup-tests\\") , Utf8Text(L"\\\x0141ukasz\\Desktop\\ZezurUvur.lnk"),
+          Utf8Text(L"\\\x0141ukasz\\Start Menu\\Programs\\ZezurUvur"), "; exit code 0\r\n"},
          kPartOfTheClient, SampleUserItems(),
          [](FleetTest& t) {
-             const std::wstring user = Wide(t.Temp().Path()) + L"\\\x0141ukasz";
+             const std::wstring user = WideAscii(t.Temp().Path()) + L"\\\x0141ukasz";
              for (const wchar_t* file : {L"\\Desktop\\ZezurUvur.lnk", L"\\Desktop\\ZezurUvur 5.lnk",
                                          L"\\Desktop\\Notepad.lnk", L"\\Start Menu\\Programs\\ZezurUvur\\a.lnk",
                                          L"\\Start Menu\\Programs\\Other\\b.lnk"})
@@ -502,7 +489,7 @@ std::vector<Situation> Situations()
                  }
                  RegCloseKey(key);
              }
-             const std::wstring logFolder = Wide(t.Temp().Path()) + L"\\\x0416\x0443\x0440\x043d\x0430\x043b";
+             const std::wstring logFolder = WideAscii(t.Temp().Path()) + L"\\\x0416\x0443\x0440\x043d\x0430\x043b";
              MakeFoldersW(logFolder);
              t.UseLog(logFolder + L"\\\x0443\x0434\x0430\x043b\x0435\x043d\x0438\x0435.log");
              t.Defer([user] {
@@ -551,7 +538,7 @@ std::vector<Situation> Situations()
          [](FleetTest& t) {
              // What waits for a restart is the system's record, which the
              // run adds to: it is put back once it has been read.
-             const std::wstring sessionManager = Wide(kSessionManager);
+             const std::wstring sessionManager = WideAscii(kSessionManager);
              std::vector<BYTE> saved(64 * 1024);
              DWORD cbSaved = static_cast<DWORD>(saved.size());
              const bool had = RegGetValueW(HKEY_LOCAL_MACHINE, sessionManager.c_str(), L"PendingFileRenameOperations",
@@ -565,7 +552,7 @@ std::vector<Situation> Situations()
              std::wstring names(pending.data(), cb / sizeof(WCHAR));
              if (!names.empty())
                  CharLowerBuffW(&names[0], static_cast<DWORD>(names.size()));
-             EXPECT_NE(std::wstring::npos, names.find(Wide(LoggedClientFile("rurazed.exe"))))
+             EXPECT_NE(std::wstring::npos, names.find(WideAscii(LoggedClientFile("rurazed.exe"))))
                  << "not waiting for the restart";
              HKEY key = NULL;
              EXPECT_EQ(ERROR_SUCCESS,

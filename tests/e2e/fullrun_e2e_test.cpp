@@ -280,14 +280,7 @@ protected:
     // removed folder or key; nothing else is gone, changed or new.
     static void ExpectOnlyTheClientGone(const Snapshot& before, const Snapshot& after)
     {
-        std::vector<SnapshotEntry> removed;
-        for (const SampleItem& item : SampleItems()) {
-            const SnapshotEntry entry = SampleEntry(item);
-            EXPECT_TRUE(before.Has(entry)) << "not recorded: " << item.Describe();
-            EXPECT_EQ(!item.removedByRun, after.Has(entry)) << item.Describe();
-            if (item.removedByRun)
-                removed.push_back(entry);
-        }
+        const std::vector<SnapshotEntry> removed = ExpectSampleAsRunLeavesIt(before, after);
         const SnapshotDiff unexpected = UnexplainedBy(CompareSnapshots(before, after), removed);
         EXPECT_TRUE(unexpected.Empty()) << "not the client's:\n" << unexpected.Text();
     }

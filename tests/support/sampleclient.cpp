@@ -1,5 +1,7 @@
 #include "support/sampleclient.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 
 #include "support/scratch.h"
@@ -321,4 +323,17 @@ void UninstallSampleClient()
     RemoveTree("C:\\Program Files\\Diziva");
     RemoveTree(kSampleUser);
     RestoreUserState();
+}
+
+std::vector<SnapshotEntry> ExpectSampleAsRunLeavesIt(const Snapshot& before, const Snapshot& after)
+{
+    std::vector<SnapshotEntry> removed;
+    for (const SampleItem& item : SampleItems()) {
+        const SnapshotEntry entry = SampleEntry(item);
+        EXPECT_TRUE(before.Has(entry)) << "not recorded: " << item.Describe();
+        EXPECT_EQ(!item.removedByRun, after.Has(entry)) << item.Describe();
+        if (item.removedByRun)
+            removed.push_back(entry);
+    }
+    return removed;
 }

@@ -39,6 +39,11 @@ const std::vector<SampleItem>& SampleItems();
 // lies on disk).
 SnapshotEntry SampleEntry(const SampleItem& item);
 
+// Expects each of the sample's items recorded before a run and, after it,
+// in place or gone as a removal run over the running account leaves it;
+// gives the entries that went, for UnexplainedBy.
+std::vector<SnapshotEntry> ExpectSampleAsRunLeavesIt(const Snapshot& before, const Snapshot& after);
+
 // Installs the sample client into the running prefix and points the user's
 // Desktop and Start Menu shell folders at the sample user's folders. What
 // the shell folders were, and which parent keys did not exist yet, is kept

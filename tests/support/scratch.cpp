@@ -469,3 +469,19 @@ std::string WindowsPathFromEnv(const char* variable)
     HeapFree(GetProcessHeap(), 0, wide);
     return buf;
 }
+
+std::string Utf8Text(const std::wstring& text)
+{
+    if (text.empty())
+        return "";
+    const int cb = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), NULL, 0, NULL, NULL);
+    std::string utf8(static_cast<size_t>(cb > 0 ? cb : 0), '\0');
+    if (cb > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &utf8[0], cb, NULL, NULL);
+    return utf8;
+}
+
+std::wstring WideAscii(const std::string& ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}

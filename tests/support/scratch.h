@@ -126,3 +126,8 @@ bool RunsUnderWow64();
 // The Windows form of a path handed to a test through the environment: a
 // host path (/x/y) is turned into the drive path Wine shows it under.
 std::string WindowsPathFromEnv(const char* variable);
+
+// Wide text as UTF-8, for messages and for comparing with a log.
+std::string Utf8Text(const std::wstring& text);
+// The tests' own ASCII names and paths as wide text.
+std::wstring WideAscii(const std::string& ascii);

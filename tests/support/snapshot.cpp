@@ -15,16 +15,6 @@ const ULONGLONG kCbHashedMax = 1024 * 1024;
 // Value data up to this size is recorded as it is, larger data as a hash.
 const DWORD kCbDataShown = 64;
 
-std::string Utf8(const std::wstring& wide)
-{
-    if (wide.empty())
-        return "";
-    const int cb = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), NULL, 0, NULL, NULL);
-    std::string narrow(static_cast<size_t>(cb), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &narrow[0], cb, NULL, NULL);
-    return narrow;
-}
-
 std::wstring Wide(const std::string& narrow)
 {
     if (narrow.empty())
@@ -77,7 +67,7 @@ std::string LinkTarget(HKEY key)
             ERROR_SUCCESS ||
         type != REG_LINK)
         return "";
-    return UpperAscii(Utf8(std::wstring(target, cb / sizeof(WCHAR))));
+    return UpperAscii(Utf8Text(std::wstring(target, cb / sizeof(WCHAR))));
 }
 
 } // namespace
@@ -194,7 +184,7 @@ void SnapshotWalker::WalkFolder(const std::wstring& folder)
         if (name == L"." || name == L"..")
             continue;
         const std::wstring path = prefix + name;
-        const std::string upperPath = UpperAscii(Utf8(path));
+        const std::string upperPath = UpperAscii(Utf8Text(path));
         if (IsSkippedFolder(upperPath))
             continue;
         if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -230,7 +220,7 @@ void SnapshotWalker::RecordValues(HKEY key, const std::string& keyPath, DWORD cc
         }
         if (rc != ERROR_SUCCESS)
             break;
-        const std::string upperName = UpperAscii(Utf8(std::wstring(name.data(), cchName)));
+        const std::string upperName = UpperAscii(Utf8Text(std::wstring(name.data(), cchName)));
         std::string state = Format("type %llu, %llu bytes, ", type, cbData);
         if (cbData <= kCbDataShown) {
             for (DWORD i = 0; i < cbData; ++i)
@@ -322,7 +312,7 @@ void SnapshotWalker::NoteLink()
 
 void SnapshotWalker::WalkKey(HKEY root, const std::wstring& subKey)
 {
-    const std::string keyPath = KeyPathText(root, Utf8(subKey));
+    const std::string keyPath = KeyPathText(root, Utf8Text(subKey));
     if (IsSkippedKey(keyPath) || ReuseTree(keyPath))
         return;
     // Opened as itself: a link is then told by its target, and any other
@@ -464,7 +454,7 @@ std::string NativeKeyName(HKEY root, const std::string& subKey)
     ULONG cbName = 0;
     std::memcpy(&cbName, info.data(), sizeof cbName);
     const WCHAR* name = reinterpret_cast<const WCHAR*>(info.data() + sizeof cbName);
-    return UpperAscii(Utf8(std::wstring(name, cbName / sizeof(WCHAR))));
+    return UpperAscii(Utf8Text(std::wstring(name, cbName / sizeof(WCHAR))));
 }
 
 SnapshotScope PrefixScope()
