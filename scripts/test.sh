@@ -11,8 +11,7 @@
 # are built for both targets, so a fault that only one compiler sees stops
 # the run at once; and the lane then runs the tests whose outcome can differ
 # with the 32-bit build, here or in an emulated guest (scripts/lane.sh).
-# CLEANUP_NO_LANE=1 leaves the lane out, for a quick local run; where the
-# lane would need its emulated guest, CLEANUP_LANE_EMULATED=1 asks for it.
+# CLEANUP_NO_LANE=1 leaves the lane out, for a quick local run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -24,14 +23,6 @@ machine_choose_mode
 lane=yes
 lane_status="left out (CLEANUP_NO_LANE=1)"
 [ "${CLEANUP_NO_LANE:-}" = 1 ] && lane=no
-# Where the lane needs the emulated guest, it runs only when asked for
-# (CLEANUP_LANE_EMULATED=1): its first run on a machine makes the guest's
-# image and prefixes, which takes most of an hour, and its WoW64 tests have
-# not yet been seen to end within the time a test run may take.
-if [ $lane = yes ] && ! machine_runs_32bit && [ "${CLEANUP_LANE_EMULATED:-}" != 1 ]; then
-    lane=no
-    lane_status="left out: this machine cannot run 32-bit code (CLEANUP_LANE_EMULATED=1 runs the lane in an emulated guest)"
-fi
 mkdir -p "$build"
 # The lane's guest image is built (once per machine) beside the build: it
 # waits mostly on downloads and the disk.
