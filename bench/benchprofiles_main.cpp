@@ -136,19 +136,26 @@ void SetDword(HKEY key, const wchar_t* name, DWORD data)
     RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data);
 }
 
+// The names of an open key's subkeys.
+std::vector<std::wstring> SubKeyNames(HKEY key)
+{
+    std::vector<std::wstring> names;
+    wchar_t name[256];
+    for (DWORD i = 0;; ++i) {
+        DWORD cch = 256;
+        if (RegEnumKeyExW(key, i, name, &cch, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
+            break;
+        names.push_back(name);
+    }
+    return names;
+}
+
 // Deletes a key with everything below it (RegDeleteTreeW is not on XP).
 void DeleteTree(HKEY root, const std::wstring& subKey)
 {
     HKEY key = NULL;
     if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
-        std::vector<std::wstring> children;
-        wchar_t name[256];
-        for (DWORD i = 0;; ++i) {
-            DWORD cch = 256;
-            if (RegEnumKeyExW(key, i, name, &cch, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
-                break;
-            children.push_back(name);
-        }
+        const std::vector<std::wstring> children = SubKeyNames(key);
         RegCloseKey(key);
         for (const std::wstring& child : children)
             DeleteTree(root, subKey + L"\\" + child);
@@ -329,17 +336,10 @@ int ProfileOfEntry(const std::wstring& name)
 int SetProfiles(const std::wstring& hive, int count)
 {
     HKEY list = CreateKey(HKEY_LOCAL_MACHINE, kProfileList);
-    std::vector<std::wstring> stale;
-    wchar_t name[256];
-    for (DWORD i = 0;; ++i) {
-        DWORD cch = 256;
-        if (RegEnumKeyExW(list, i, name, &cch, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
-            break;
-        if (ProfileOfEntry(name) > count)
-            stale.push_back(name);
+    for (const std::wstring& entry : SubKeyNames(list)) {
+        if (ProfileOfEntry(entry) > count)
+            DeleteTree(list, entry);
     }
-    for (const std::wstring& entry : stale)
-        DeleteTree(list, entry);
     for (int profile = 1; profile <= count; ++profile) {
         AddProfileEntry(list, profile);
         for (const wchar_t* item : kClientTreeFiles)

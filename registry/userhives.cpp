@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "registry/regaccess.h"
+
 const char kProfileListKey[] = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 
 namespace {
@@ -32,38 +34,13 @@ BOOL IsSidText(const std::wstring& text)
     return TRUE;
 }
 
-// text with the machine's environment put in: a profile's folder is written
-// as "%SystemDrive%\Users\name".
-std::wstring ExpandMachineText(const std::wstring& text)
-{
-    const DWORD cch = ExpandEnvironmentStringsW(text.c_str(), NULL, 0);
-    if (cch == 0)
-        return text;
-    std::vector<WCHAR> expanded(cch + 1, L'\0');
-    if (ExpandEnvironmentStringsW(text.c_str(), expanded.data(), cch + 1) == 0)
-        return text;
-    return expanded.data();
-}
-
-// A profile's folder from its entry in the list; "" when it names none.
+// A profile's folder from its entry in the list, written as the system
+// does ("%SystemDrive%\Users\name") and expanded with the machine's
+// environment; "" when it names none.
 std::wstring ReadProfileFolder(HKEY hList, const std::wstring& sid)
 {
-    CUniqueKey entry;
-    if (RegOpenKeyExW(hList, sid.c_str(), 0, KEY_QUERY_VALUE, entry.put()) != ERROR_SUCCESS)
-        return std::wstring();
-    DWORD type = REG_NONE;
-    DWORD cbData = 0;
-    if (RegQueryValueExW(entry.get(), L"ProfileImagePath", NULL, &type, NULL, &cbData) != ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ))
-        return std::wstring();
-    // One character more than the data, cleared: a string stored without
-    // its terminator still ends inside the buffer.
-    std::vector<WCHAR> buffer(cbData / sizeof(WCHAR) + 2, L'\0');
-    cbData = static_cast<DWORD>((buffer.size() - 1) * sizeof(WCHAR));
-    if (RegQueryValueExW(entry.get(), L"ProfileImagePath", NULL, &type, reinterpret_cast<BYTE*>(buffer.data()),
-                         &cbData) != ERROR_SUCCESS)
-        return std::wstring();
-    std::wstring folder = type == REG_EXPAND_SZ ? ExpandMachineText(buffer.data()) : std::wstring(buffer.data());
+    // A SID is ASCII: its ANSI form is the same text.
+    std::wstring folder = ReadRegStringW(NarrowToAnsi(sid), L"ProfileImagePath", hList);
     while (folder.size() > 3 && folder.back() == L'\\')
         folder.pop_back();
     return folder;

@@ -31,17 +31,20 @@ const char kUserShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersio
 // The client's items in one of a user's shell folders: the shortcuts on the
 // desktop, the folder trees in the Start menu.
 struct ShellFolderItems {
-    LPCSTR folderName;   // as the shell names the folder
+    LPCWSTR folderName;    // as the shell names the folder, and its value
+    LPCWSTR defaultTail;   // where a profile has it when its hive names none
+    int commonCsidl;       // the all-users folder of the same kind
     ItemKind kind;
     std::vector<LPCSTR> names;
 };
-const ShellFolderItems kDesktopShortcuts = {"Desktop", itemFile, {"ZezurUvur 5.lnk", "ZezurUvur.lnk"}};
-const ShellFolderItems kStartMenuFolders = {
-    "Start Menu", itemFolder, {"Programs\\ZezurUvur 5", "Programs\\ZezurUvur", "Programs\\Diziva ZezurUvur"}};
-
-// Where a profile's folders are when its hive names none.
-const wchar_t kDefaultDesktop[] = L"Desktop";
-const wchar_t kDefaultStartMenu[] = L"AppData\\Roaming\\Microsoft\\Windows\\Start Menu";
+const ShellFolderItems kUserFolders[] = {
+    {L"Desktop", L"Desktop", CSIDL_COMMON_DESKTOPDIRECTORY, itemFile, {"ZezurUvur 5.lnk", "ZezurUvur.lnk"}},
+    {L"Start Menu",
+     L"AppData\\Roaming\\Microsoft\\Windows\\Start Menu",
+     CSIDL_COMMON_STARTMENU,
+     itemFolder,
+     {"Programs\\ZezurUvur 5", "Programs\\ZezurUvur", "Programs\\Diziva ZezurUvur"}},
+};
 
 // Variables that mean the same for every account, which a user's folder
 // may be written with; any other one (%APPDATA%, %USERNAME%) would be the
@@ -111,7 +114,7 @@ void RemoveItemsIn(const RunContext& ctx, const std::wstring& folder, const Shel
                    const CString& whose, StepResult* pStep)
 {
     if (folder.empty()) {
-        AddNote(pStep, CString("no ") + items.folderName + " folder is registered for " + whose);
+        AddNote(pStep, "no " + NarrowToAnsi(items.folderName) + " folder is registered for " + whose);
         return;
     }
     for (LPCSTR name : items.names)
@@ -133,9 +136,10 @@ void RemoveUserTree(const RunContext& ctx, HKEY hUser, StepResult* pStep)
 // hive sets it, else as the shell last wrote it there, else the profile's
 // default (tail below the profile's folder). A value that is there but
 // cannot be read leaves the step unable to tell where the folder is.
-std::wstring ProfileShellFolder(const RunContext& ctx, HKEY hHive, const std::wstring& profileFolder, LPCWSTR name,
-                                LPCWSTR tail, StepResult* pStep)
+std::wstring ProfileShellFolder(const RunContext& ctx, HKEY hHive, const std::wstring& profileFolder,
+                                const ShellFolderItems& items, StepResult* pStep)
 {
+    const LPCWSTR name = items.folderName;
     if (hHive) {
         for (LPCSTR key : {kUserShellFoldersKey, kShellFoldersKey}) {
             DWORD type = REG_NONE;
@@ -152,7 +156,22 @@ std::wstring ProfileShellFolder(const RunContext& ctx, HKEY hHive, const std::ws
                 return folder;
         }
     }
-    return profileFolder.empty() ? std::wstring() : JoinPath(profileFolder, tail);
+    return profileFolder.empty() ? std::wstring() : JoinPath(profileFolder, items.defaultTail);
+}
+
+// Why a profile's hive could not be opened: it has none (a profile whose
+// folder went, or that never had a logon: none of the user's keys is there
+// to remove), or it cannot be loaded (in use by another program, damaged),
+// so that whatever the user's registry holds remains.
+void TellNoHive(const RunContext& ctx, const UserProfile& profile, LONG error, StepResult* pStep)
+{
+    if (IsNotFoundCode(static_cast<DWORD>(error))) {
+        AddNote(pStep, "the profile has no user hive (NTUSER.DAT)");
+        return;
+    }
+    RecordItem(ctx, pStep, MakeItemW(itemKey, outcomeFailed, L"HKEY_USERS\\" + profile.sid, static_cast<DWORD>(error)));
+    AddNote(pStep, "the user's hive (NTUSER.DAT) could not be loaded: its folders are looked for where a profile has "
+                   "them by default");
 }
 
 // The user-scoped items of one other user: registry entries and tree in the
@@ -164,15 +183,16 @@ StepResult RemoveFromProfile(const RunContext& ctx, const UserProfile& profile)
     step.profile = profile.folder.empty() ? profile.sid : profile.folder;
 
     // The hive is held only while its keys are dealt with; the user's
-    // folders are read from it first.
-    std::wstring desktop;
-    std::wstring startMenu;
+    // folders are read from it first, or are the profile's defaults where
+    // there is no hive to read.
+    std::vector<std::wstring> folders;
     {
         CUserHive hive(profile);
+        if (!hive.Root())
+            TellNoHive(ctx, profile, hive.Error(), &step);
+        for (const ShellFolderItems& items : kUserFolders)
+            folders.push_back(ProfileShellFolder(ctx, hive.Root(), profile.folder, items, &step));
         if (hive.Root()) {
-            desktop = ProfileShellFolder(ctx, hive.Root(), profile.folder, L"Desktop", kDefaultDesktop, &step);
-            startMenu =
-                ProfileShellFolder(ctx, hive.Root(), profile.folder, L"Start Menu", kDefaultStartMenu, &step);
             CRegCleaner(ctx, hive.Root()).RunInto(&step);
             RemoveUserTree(ctx, hive.Root(), &step);
             const LONG unloadError = hive.Unload();
@@ -184,26 +204,10 @@ StepResult RemoveFromProfile(const RunContext& ctx, const UserProfile& profile)
                                      static_cast<DWORD>(unloadError)));
                 AddNote(&step, "the user's hive could not be unloaded: it stays loaded until the system restarts");
             }
-        } else {
-            if (IsNotFoundCode(static_cast<DWORD>(hive.Error()))) {
-                // A profile whose folder went, or that never had a logon:
-                // none of the user's keys is there to remove.
-                AddNote(&step, "the profile has no user hive (NTUSER.DAT)");
-            } else {
-                // In use by another program, or damaged: whatever the
-                // user's registry holds remains.
-                RecordItem(ctx, &step,
-                           MakeItemW(itemKey, outcomeFailed, L"HKEY_USERS\\" + profile.sid,
-                                     static_cast<DWORD>(hive.Error())));
-                AddNote(&step, "the user's hive (NTUSER.DAT) could not be loaded: its folders are looked for where "
-                               "a profile has them by default");
-            }
-            desktop = ProfileShellFolder(ctx, NULL, profile.folder, L"Desktop", kDefaultDesktop, &step);
-            startMenu = ProfileShellFolder(ctx, NULL, profile.folder, L"Start Menu", kDefaultStartMenu, &step);
         }
     }
-    RemoveItemsIn(ctx, desktop, kDesktopShortcuts, "the user", &step);
-    RemoveItemsIn(ctx, startMenu, kStartMenuFolders, "the user", &step);
+    for (size_t i = 0; i < folders.size(); ++i)
+        RemoveItemsIn(ctx, folders[i], kUserFolders[i], "the user", &step);
     return step;
 }
 
@@ -227,8 +231,8 @@ StepResult RemoveShortcuts(const RunContext& ctx)
 {
     StepResult step;
     step.name = "shortcuts and Start-menu folders";
-    RemoveItemsIn(ctx, ReadShellFolder(ctx, L"Desktop", &step), kDesktopShortcuts, "the user", &step);
-    RemoveItemsIn(ctx, ReadShellFolder(ctx, L"Start Menu", &step), kStartMenuFolders, "the user", &step);
+    for (const ShellFolderItems& items : kUserFolders)
+        RemoveItemsIn(ctx, ReadShellFolder(ctx, items.folderName, &step), items, "the user", &step);
     return step;
 }
 
@@ -257,8 +261,8 @@ StepResult RemoveAllUsersShortcuts(const RunContext& ctx)
     StepResult step;
     step.name = "shortcuts and Start-menu folders";
     step.profile = kAllUsersProfile;
-    RemoveItemsIn(ctx, CommonShellFolderW(CSIDL_COMMON_DESKTOPDIRECTORY), kDesktopShortcuts, "all users", &step);
-    RemoveItemsIn(ctx, CommonShellFolderW(CSIDL_COMMON_STARTMENU), kStartMenuFolders, "all users", &step);
+    for (const ShellFolderItems& items : kUserFolders)
+        RemoveItemsIn(ctx, CommonShellFolderW(items.commonCsidl), items, "all users", &step);
     return step;
 }
 

@@ -263,21 +263,13 @@ std::string ItemText(const std::string& outcome, const std::string& kind, const 
     return LowerAscii(outcome + " " + kind + " " + name);
 }
 
-std::vector<std::string> LinesOf(const std::string& log)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(log.substr(start, end - start));
-    return lines;
-}
 
 // The item lines of the log tagged with tag ("  (profile C:\users\x)"), at
 // their end or before the reason, as ItemText gives them.
 std::multiset<std::string> LoggedItems(const std::string& log, const std::string& tag)
 {
     std::multiset<std::string> items;
-    for (const std::string& line : LinesOf(log)) {
+    for (const std::string& line : TextLines(log)) {
         const size_t at = line.find(tag);
         const size_t body = line.find("] ");
         if (at == std::string::npos || body == std::string::npos || body > at ||
@@ -341,7 +333,7 @@ std::multiset<std::string> ExpectedItems(const std::vector<UserItem>& items, con
 // Whether the log has a line that ends a step and names what.
 bool HasStepEnded(const std::string& log, const std::string& what)
 {
-    for (const std::string& line : LinesOf(log)) {
+    for (const std::string& line : TextLines(log)) {
         if (line.find("] step ended   ") != std::string::npos && line.find(what) != std::string::npos)
             return true;
     }

@@ -21,20 +21,6 @@
 
 namespace {
 
-// The lines of a text (the driver's transcript, a log), without their ends.
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // Index of the first event from index from on that begins with prefix; the
 // number of events when there is none.
 size_t FindEvent(const std::vector<std::string>& events, const std::string& prefix, size_t from)
@@ -350,7 +336,7 @@ TEST_F(FullRunTest, CompleteRunRemovesExactlyTheClientWithItsWindowsOrSilently)
         EXPECT_EQ("OK", boxes[2].buttons);
 
         // Each file step showed its progress dialog before its result message.
-        const std::vector<std::string> order = Lines(transcript);
+        const std::vector<std::string> order = TextLines(transcript);
         const size_t systemProgress = FindEvent(order, "progress \"Removing SYSTEM Folder Files...\"", 0);
         const size_t firstBox = FindEvent(order, "box ", 0);
         EXPECT_LT(systemProgress, firstBox) << transcript;
@@ -548,7 +534,7 @@ const char* const kOutcomeWords[] = {"removed",    "missing",      "failed",    
 std::vector<LogItem> LogItems(const std::string& log)
 {
     std::vector<LogItem> items;
-    for (const std::string& line : Lines(log)) {
+    for (const std::string& line : TextLines(log)) {
         const size_t stamp = sizeof "2026-12-16 09:50:33 [" - 1;
         const size_t pidEnd = line.find("] ", stamp);
         if (line.size() <= stamp || line[stamp - 1] != '[' || pidEnd == std::string::npos)

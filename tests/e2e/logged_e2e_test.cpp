@@ -18,15 +18,6 @@ namespace {
 
 const char kAppPaths[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\RurAzed.EXE";
 
-std::vector<std::string> LinesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
 // The process id in a log line's "[...]", or 0.
 unsigned long LinePid(const std::string& line)
 {
@@ -204,8 +195,8 @@ TEST_F(LoggedRunTest, RunsAppendToOneLogEachLineWithItsOwnProcessId)
     EXPECT_EQ(0u, both.find("\xEF\xBB\xBF"));
     EXPECT_EQ(std::string::npos, both.find("\xEF\xBB\xBF", 3)) << "a second byte-order mark";
 
-    const std::vector<std::string> firstLines = LinesOf(first.substr(3));
-    const std::vector<std::string> lines = LinesOf(both.substr(3));
+    const std::vector<std::string> firstLines = TextLines(first.substr(3));
+    const std::vector<std::string> lines = TextLines(both.substr(3));
     ASSERT_GT(lines.size(), firstLines.size());
     const unsigned long firstPid = LinePid(lines.front());
     const unsigned long secondPid = LinePid(lines.back());

@@ -10,7 +10,6 @@
 
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -172,10 +171,7 @@ std::map<std::string, std::string> RefusedKeys(const std::string& log)
 {
     static const char kRefusedKey[] = " refused      key    ";
     std::map<std::string, std::string> refused;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    for (const std::string& line : TextLines(log)) {
         const size_t at = line.find(kRefusedKey);
         const size_t why = line.find("  (");
         if (at == std::string::npos || why == std::string::npos || line.back() != ')')

@@ -131,3 +131,7 @@ std::string WindowsPathFromEnv(const char* variable);
 std::string Utf8Text(const std::wstring& text);
 // The tests' own ASCII names and paths as wide text.
 std::wstring WideAscii(const std::string& ascii);
+// The lines of a text (a log, the driver's transcript), without their ends
+// ("\r\n" or "\n"); an unended last line is left out, as it is still being
+// written.
+std::vector<std::string> TextLines(const std::string& text);
