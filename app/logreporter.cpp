@@ -164,13 +164,15 @@ CString ItemLead(const ItemResult& item)
     return lead;
 }
 
-CString ItemTail(const ItemResult& item)
+std::wstring ItemTail(const ItemResult& item)
 {
+    if (!item.linkAt.empty())
+        return L"  (a link on the way: " + item.linkAt + L")";
     if (item.outcome == outcomeFailed)
-        return "  (error " + Number(item.error) + ": " + ErrorText(item.error) + ")";
+        return WidenAnsi("  (error " + Number(item.error) + ": " + ErrorText(item.error) + ")");
     if (item.outcome == outcomeRefused || item.outcome == outcomeKept)
-        return "  (" + item.why + ")";
-    return CString();
+        return WidenAnsi("  (" + item.why + ")");
+    return std::wstring();
 }
 
 // Whose an item or step is, where it is not the running account's or the
@@ -188,7 +190,7 @@ std::wstring ItemLineW(const ItemResult& item)
 {
     // The name as the system gave it, where it came as wide text.
     const std::wstring name = item.wideName.empty() ? WidenAnsi(item.name) : item.wideName;
-    return WidenAnsi(ItemLead(item)) + name + ProfileTag(item.profile) + WidenAnsi(ItemTail(item));
+    return WidenAnsi(ItemLead(item)) + name + ProfileTag(item.profile) + ItemTail(item);
 }
 
 CLogReporter::CLogReporter(CUniqueFile file)

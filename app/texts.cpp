@@ -137,8 +137,9 @@ CString BadSwitchText(const CString& word)
 CString GoOnQuestion(const ItemResult& item)
 {
     // The failure's lead text ends in a blank, as the client's own did.
-    const CString lead = item.outcome == outcomeRefused ? LoadResString(IDS_ENTRY_REFUSED)
-                                                        : LoadResString(IDS_REMOVE_FAILED) + " ";
+    CString lead = LoadResString(IDS_REMOVE_FAILED) + " ";
+    if (item.outcome == outcomeRefused)
+        lead = LoadResString(item.linkAt.empty() ? IDS_ENTRY_REFUSED : IDS_LINK_REFUSED);
     return lead + "\n\n" + item.name + "\n\n" + LoadResString(IDS_CONTINUE_REMOVING);
 }
 

@@ -30,6 +30,14 @@ BOOL DeleteOneFile(CString path);
 // The same for a wide path, reached in its long form where it needs one.
 BOOL DeleteOneFileW(const std::wstring& path);
 
+// What a deletion or a look gives, in place of a Win32 code of its own,
+// when a link (a junction, a symbolic link, a registry link leaving its
+// hive) lies on the way to the item: it was not gone through, and nothing
+// behind it was touched.
+// It is the system's own code for an open that met a reparse point where it
+// was told not to go through one (ERROR_REPARSE_POINT_ENCOUNTERED).
+const DWORD kLinkOnTheWay = 4395;
+
 // Whether a look-up's code means "not there" (no such file, or no such
 // folder on the way), as against "could not look" (access denied, a name
 // too long or invalid).

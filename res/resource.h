@@ -47,6 +47,7 @@
 #define IDS_KEY_ACCESS_DENIED    338
 #define IDS_NO_DIALOG            339
 #define IDS_CANCEL_QUESTION      340
+#define IDS_LINK_REFUSED         341
 
 // Icon
 #define IDI_APP                  128

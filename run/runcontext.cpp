@@ -37,8 +37,17 @@ ItemResult KeptItem(ItemKind kind, const CString& name, const CString& why)
     return item;
 }
 
-ItemResult ItemFromCode(ItemKind kind, const CString& name, LONG code, BOOL preview)
+ItemResult LinkRefusedItem(ItemKind kind, const CString& name, const std::wstring& linkAt)
 {
+    ItemResult item = MakeItem(kind, outcomeRefused, name);
+    item.linkAt = linkAt;
+    return item;
+}
+
+ItemResult ItemFromCode(ItemKind kind, const CString& name, LONG code, BOOL preview, const std::wstring& linkAt)
+{
+    if (static_cast<DWORD>(code) == kLinkOnTheWay)
+        return LinkRefusedItem(kind, name, linkAt);
     if (code == ERROR_SUCCESS)
         return MakeItem(kind, preview ? outcomeWouldRemove : outcomeRemoved, name);
     if (IsNotFoundCode(static_cast<DWORD>(code)))
@@ -48,8 +57,11 @@ ItemResult ItemFromCode(ItemKind kind, const CString& name, LONG code, BOOL prev
 
 void RunOutcome::AddStep(const StepResult& step)
 {
-    for (const ItemResult& item : step.items)
+    for (const ItemResult& item : step.items) {
         ++counts[item.outcome];
+        if (item.outcome == outcomeRefused && !item.linkAt.empty())
+            ++linkRefusals;
+    }
     incomplete.insert(incomplete.end(), step.incomplete.begin(), step.incomplete.end());
 }
 
@@ -60,9 +72,10 @@ int ExitCodeFor(const RunOutcome& outcome)
     if (!outcome.started)
         return exitCouldNotStart;
     // A refused entry is the information file's fault and stays a warning:
-    // counted with it, no code could ever say that the run is done.
+    // counted with it, no code could ever say that the run is done. An item
+    // behind a link is the client's, and it may still be there.
     if (outcome.Count(outcomeFailed) > 0 || outcome.Count(outcomeNotReached) > 0 ||
-        outcome.Count(outcomeKept) > 0 || !outcome.incomplete.empty())
+        outcome.Count(outcomeKept) > 0 || outcome.linkRefusals > 0 || !outcome.incomplete.empty())
         return exitItemsRemain;
     if (outcome.Count(outcomeScheduled) > 0)
         return exitRestartNeeded;
@@ -85,15 +98,17 @@ CString ReplaceLanguageTokens(const CString& text, const LanguageTokens& tokens)
 }
 
 ItemResult RemoveOrLook(const RunContext& ctx, ItemKind kind, const CString& name, const std::function<LONG()>& remove,
-                        const std::function<LONG()>& look)
+                        const std::function<LONG()>& look, const std::wstring* pLinkAt)
 {
-    return ItemFromCode(kind, name, ctx.preview ? look() : remove(), ctx.preview);
+    const LONG code = ctx.preview ? look() : remove();
+    return ItemFromCode(kind, name, code, ctx.preview, pLinkAt ? *pLinkAt : std::wstring());
 }
 
 ItemResult RemoveOrLookW(const RunContext& ctx, ItemKind kind, const std::wstring& name,
-                         const std::function<LONG()>& remove, const std::function<LONG()>& look)
+                         const std::function<LONG()>& remove, const std::function<LONG()>& look,
+                         const std::wstring* pLinkAt)
 {
-    ItemResult item = RemoveOrLook(ctx, kind, NarrowToAnsi(name), remove, look);
+    ItemResult item = RemoveOrLook(ctx, kind, NarrowToAnsi(name), remove, look, pLinkAt);
     item.wideName = name;
     return item;
 }

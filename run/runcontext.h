@@ -52,15 +52,24 @@ struct ItemResult {
     // or all users' ("all users"); "" for the running account's and the
     // machine's.
     std::wstring profile;
+    // For outcomeRefused: the link met on the way to the item (a folder that
+    // is a link, or where a key path left its hive), which the run never
+    // goes through; the item may then still be there. "" for every other
+    // refusal, which is the information file's fault alone.
+    std::wstring linkAt;
 };
 
 ItemResult MakeItem(ItemKind kind, ItemOutcome outcome, const CString& name, DWORD error = 0);
 ItemResult MakeItemW(ItemKind kind, ItemOutcome outcome, const std::wstring& name, DWORD error = 0);
 ItemResult RefusedItem(ItemKind kind, const CString& name, const CString& why);
 ItemResult KeptItem(ItemKind kind, const CString& name, const CString& why);
+// An item not touched because a link lies on the way to it (linkAt).
+ItemResult LinkRefusedItem(ItemKind kind, const CString& name, const std::wstring& linkAt);
 // The outcome of a deletion (in a preview: of looking) from its Win32 code:
-// removed (would go), missing for the system's not-found codes, else failed.
-ItemResult ItemFromCode(ItemKind kind, const CString& name, LONG code, BOOL preview);
+// removed (would go), missing for the system's not-found codes, refused for
+// kLinkOnTheWay (the link is linkAt), else failed.
+ItemResult ItemFromCode(ItemKind kind, const CString& name, LONG code, BOOL preview,
+                        const std::wstring& linkAt = std::wstring());
 
 // What one step of the run did.
 struct StepResult {
@@ -82,6 +91,9 @@ struct RunOutcome {
     BOOL started = FALSE;   // FALSE: the run could not start (no information file, no log)
     BOOL anotherRun = FALSE;   // another run was in progress; this one touched nothing
     int counts[kOutcomeCount] = {};
+    // The refusals of items a link lay on the way to: counted with the
+    // others, and the items may remain.
+    int linkRefusals = 0;
     std::vector<CString> incomplete;   // every step's, and the run's own
 
     void AddStep(const StepResult& step);
@@ -93,7 +105,7 @@ struct RunOutcome {
 // does not understand, which stops it before anything is looked at.
 enum ExitCode {
     exitComplete = 0,         // every listed item is gone or was never there
-    exitItemsRemain = 1,      // items may remain: failed, kept, not reached, or not all could be looked at
+    exitItemsRemain = 1,      // items may remain: failed, kept, not reached, behind a link, or not all could be looked at
     exitCouldNotStart = 2,    // no information file beside the program, or the log cannot be opened
     exitAnotherRun = 1618,    // another run was in progress; nothing was touched
     exitBadCommandLine = 1639,   // a word of the command line is no switch; nothing was touched
@@ -140,12 +152,14 @@ struct RunContext {
 // The one place where a preview differs from a removal: a preview looks
 // where a removal deletes, and tells what it found as what a removal would
 // do. remove and look give a Win32 code: ERROR_SUCCESS when the item went
-// (or is there), a not-found code when it was not there, else the failure.
+// (or is there), a not-found code when it was not there, kLinkOnTheWay when
+// a link lay on the way (which they then put in *pLinkAt), else the failure.
 ItemResult RemoveOrLook(const RunContext& ctx, ItemKind kind, const CString& name, const std::function<LONG()>& remove,
-                        const std::function<LONG()>& look);
+                        const std::function<LONG()>& look, const std::wstring* pLinkAt = nullptr);
 // The same for an item named by the system in wide text.
 ItemResult RemoveOrLookW(const RunContext& ctx, ItemKind kind, const std::wstring& name,
-                         const std::function<LONG()>& remove, const std::function<LONG()>& look);
+                         const std::function<LONG()>& remove, const std::function<LONG()>& look,
+                         const std::wstring* pLinkAt = nullptr);
 
 // text with the information file's two language tokens replaced by the
 // codes of the client's installed languages.
