@@ -2,11 +2,8 @@
 
 #include <shlobj.h>
 
-#include <vector>
-
 #include "common/messages.h"
 #include "common/paths.h"
-#include "framework/fileexception.h"
 #include "framework/handles.h"
 #include "res/resource.h"
 
@@ -52,21 +49,6 @@ CString CollectEntries(LPCSTR pattern, CStringList* names, BOOL wantFolders)
     }
     RestoreCursor();
     return names->IsEmpty() ? CString() : names->GetHead();
-}
-
-DWORD AttributesOf(const std::wstring& path)
-{
-    return GetFileAttributesW(LongPathForm(path).c_str());
-}
-
-std::wstring WithBackslash(const std::wstring& path)
-{
-    return !path.empty() && path.back() == L'\\' ? path : path + L'\\';
-}
-
-std::wstring WithoutBackslash(const std::wstring& path)
-{
-    return path.size() > 3 && path.back() == L'\\' ? path.substr(0, path.size() - 1) : path;
 }
 
 } // namespace
@@ -144,59 +126,9 @@ BOOL DeleteOneFile(CString path)
     return DeleteFileA(path);
 }
 
-BOOL DeleteOneFileW(const std::wstring& path)
-{
-    return DeleteFileW(LongPathForm(path).c_str());
-}
-
 BOOL IsNotFoundCode(DWORD error)
 {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
-DWORD LookUpPathW(const std::wstring& path, BOOL foldersOnly)
-{
-    if (path.empty())
-        return ERROR_PATH_NOT_FOUND;
-    const std::wstring bare = WithoutBackslash(path);
-    DWORD attributes = INVALID_FILE_ATTRIBUTES;
-    if (bare.find_first_of(L"*?") == std::wstring::npos) {
-        attributes = AttributesOf(bare);
-    } else {
-        // A pattern is answered by its first match.
-        WIN32_FIND_DATAW data;
-        const CUniqueFind search(FindFirstFileW(LongPathForm(bare).c_str(), &data));
-        if (search.is_valid())
-            attributes = data.dwFileAttributes;
-    }
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        return error == ERROR_SUCCESS ? ERROR_FILE_NOT_FOUND : error;
-    }
-    if (foldersOnly && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return ERROR_PATH_NOT_FOUND;
-    return ERROR_SUCCESS;
-}
-
-DWORD LookUpPath(const CString& path, BOOL foldersOnly)
-{
-    return LookUpPathW(WidenAnsi(path), foldersOnly);
-}
-
-BOOL IsInUseAsProgram(const CString& path)
-{
-    const std::wstring longForm = LongPathForm(WidenAnsi(path));
-    const DWORD attributes = GetFileAttributesW(longForm.c_str());
-    // A read-only file or a folder is refused for what it is, not for use.
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-        return FALSE;
-    // The account may open it for deletion, so what refused the deletion is
-    // the system holding it as a program's or a library's image; or another
-    // program holds it without sharing.
-    const CUniqueFile file(CreateFileW(longForm.c_str(), DELETE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL, OPEN_EXISTING,
-                                       FILE_FLAG_OPEN_REPARSE_POINT, NULL));
-    return file.is_valid() || GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
 BOOL RemoveFolderTree(LPCSTR folder)
@@ -208,45 +140,15 @@ BOOL RemoveFolderTree(LPCSTR folder)
 
 BOOL RemoveFolderTreeW(const std::wstring& folder)
 {
-    const std::wstring bare = WithoutBackslash(folder);
-    const DWORD attributes = AttributesOf(bare);
-    // A junction or symbolic link to a folder is removed as itself: going
-    // through it would delete what it points to, which is not part of the
-    // tree being removed.
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-        (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        return RemoveDirectoryW(LongPathForm(bare).c_str());
-
-    // Names are collected first and handled afterwards, files before
-    // folders; an entry that has gone meanwhile is passed over by the
-    // existence test before each step. Files are never made writable: a
-    // read-only or locked file stays, and with it every folder above it.
-    const std::wstring prefix = WithBackslash(folder);
-    std::vector<std::wstring> files;
-    std::vector<std::wstring> subfolders;
-    WIN32_FIND_DATAW data;
-    const CUniqueFind search(FindFirstFileW(LongPathForm(prefix + L"*.*").c_str(), &data));
-    for (BOOL found = search.is_valid(); found; found = FindNextFileW(search.get(), &data)) {
-        const std::wstring name = data.cFileName;
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            files.push_back(name);
-        else if (name != L"." && name != L"..")
-            subfolders.push_back(name);
-    }
-    for (const std::wstring& name : files) {
-        if (AttributesOf(prefix + name) != INVALID_FILE_ATTRIBUTES)
-            DeleteOneFileW(prefix + name);
-    }
-    for (const std::wstring& name : subfolders) {
-        const DWORD subAttributes = AttributesOf(prefix + name);
-        // A folder that cannot be emptied ends the whole removal at once:
-        // later subfolders and this folder are left as they are.
-        if (subAttributes != INVALID_FILE_ATTRIBUTES && (subAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            !RemoveFolderTreeW(prefix + name))
-            return FALSE;
-    }
-    // Fails while anything is left inside, e.g. a file that could not go.
-    return RemoveDirectoryW(LongPathForm(bare).c_str());
+    std::wstring below;
+    const std::wstring root = PathRootOf(folder, &below);
+    CWalkedFolder walked;
+    std::wstring linkAt;
+    DWORD code = root.empty() ? static_cast<DWORD>(ERROR_BAD_PATHNAME) : OpenFolderBelow(root, L"", &walked, &linkAt);
+    if (code == ERROR_SUCCESS)
+        code = RemoveTreeIn(walked, below, &linkAt);
+    SetLastError(code);
+    return code == ERROR_SUCCESS;
 }
 
 BOOL ChangeFolder(LPCSTR folder)

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/walk.h"
 #include "framework/collections.h"
 
 // TRUE when something of that name exists (a folder, when foldersOnly).
@@ -27,33 +28,17 @@ CString FindSubfolders(LPCSTR pattern, CStringList* names);
 
 // DeleteFile on path, nothing else: attributes are never changed.
 BOOL DeleteOneFile(CString path);
-// The same for a wide path, reached in its long form where it needs one.
-BOOL DeleteOneFileW(const std::wstring& path);
-
-// What a deletion or a look gives, in place of a Win32 code of its own,
-// when a link (a junction, a symbolic link, a registry link leaving its
-// hive) lies on the way to the item: it was not gone through, and nothing
-// behind it was touched.
-// It is the system's own code for an open that met a reparse point where it
-// was told not to go through one (ERROR_REPARSE_POINT_ENCOUNTERED).
-const DWORD kLinkOnTheWay = 4395;
 
 // Whether a look-up's code means "not there" (no such file, or no such
 // folder on the way), as against "could not look" (access denied, a name
 // too long or invalid).
 BOOL IsNotFoundCode(DWORD error);
-// Looks for path (a folder, when foldersOnly) as PathExists does, long
-// paths in their long form: ERROR_SUCCESS when it is there, else the
-// system's code, which IsNotFoundCode tells apart.
-DWORD LookUpPath(const CString& path, BOOL foldersOnly);
-DWORD LookUpPathW(const std::wstring& path, BOOL foldersOnly);
-// For a file whose deletion was refused with ERROR_ACCESS_DENIED: whether it
-// is in use (a program runs from it or has it loaded, or another program
-// holds it without sharing), rather than read-only or closed to the account.
-BOOL IsInUseAsProgram(const CString& path);
 // Removes the folder's files, its subfolders and the folder itself. Stops
 // at the first subfolder that cannot be removed; never makes a file
-// writable; never follows a junction or symbolic link.
+// writable. Walked from the folder's drive root (or share) as
+// RemoveTreeIn walks, it never goes through a link on the way or inside,
+// and never deletes what a link points to: FALSE, with kLinkOnTheWay as
+// the last error, when a link kept it. A root is never removed.
 BOOL RemoveFolderTree(LPCSTR folder);
 // The same for a wide path; RemoveFolderTree is this on the widened path.
 BOOL RemoveFolderTreeW(const std::wstring& folder);

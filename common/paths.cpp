@@ -252,3 +252,53 @@ CString GetUncShareName(LPCSTR path)
     // Skip the two leading backslashes, the server and the backslash after it.
     return ExtractBetweenFrom(path, "", "\\", server.GetLength() + 3);
 }
+
+namespace {
+
+// Whether name may be one name of a plain path: the system reads it as it
+// stands.
+BOOL IsPlainName(const std::wstring& name)
+{
+    if (name.empty() || name == L"." || name == L".." || name.back() == L'.' || name.back() == L' ')
+        return FALSE;
+    for (wchar_t ch : name) {
+        if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F) || std::wstring(L"<>:\"/\\|?*").find(ch) != std::wstring::npos)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+PathPlace PlaceOfPath(const std::wstring& path, const std::wstring& folder, std::wstring* pBelow)
+{
+    pBelow->clear();
+    if (path.compare(0, 2, L"\\\\") == 0) {
+        // "\\?\" and "\\.\" reach devices and take the path literally.
+        const BOOL device = path.size() > 2 && (path[2] == L'?' || path[2] == L'.') &&
+                            (path.size() == 3 || path[3] == L'\\' || path[3] == L'/');
+        return device ? placeOther : placeShare;
+    }
+    if (folder.empty() || path.size() < folder.size() ||
+        lstrcmpiW(path.substr(0, folder.size()).c_str(), folder.c_str()) != 0)
+        return placeOther;
+    if (path.size() == folder.size())
+        return placeInside;
+    if (path[folder.size()] != L'\\')
+        return placeOther;
+    // The names below, each as the system would read it; one trailing
+    // backslash is the folder itself.
+    std::wstring rest = path.substr(folder.size() + 1);
+    if (!rest.empty() && rest.back() == L'\\')
+        rest.pop_back();
+    for (size_t start = 0; !rest.empty();) {
+        const size_t slash = rest.find(L'\\', start);
+        if (!IsPlainName(rest.substr(start, slash == std::wstring::npos ? std::wstring::npos : slash - start)))
+            return placeOther;
+        if (slash == std::wstring::npos)
+            break;
+        start = slash + 1;
+    }
+    *pBelow = rest;
+    return placeInside;
+}

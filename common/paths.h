@@ -3,6 +3,8 @@
 // is still "C:\". Searches step over double-byte characters whole.
 #pragma once
 
+#include <string>
+
 #include "framework/cstring.h"
 
 // Sizes of the part buffers that SplitPath fills, terminator included.
@@ -50,3 +52,19 @@ CString GetPathFileName(LPCSTR path, BOOL withExtension);
 CString GetPathRoot(CString path, BOOL resolveRelative);
 // The share name of a UNC path; "" for any other path.
 CString GetUncShareName(LPCSTR path);
+
+// Where a path lies against a folder, by its text alone (nothing is
+// opened, so a path on a share never reaches its server).
+enum PathPlace {
+    placeInside,   // a plain local path inside folder (or folder itself)
+    placeShare,    // on a share: "\\server\share\..."
+    placeOther,    // anywhere else, or in a form that is not a plain path
+};
+// placeInside, with *pBelow the names below folder ("" for folder itself),
+// when path is folder's own text (letter case aside) followed by names
+// joined by single backslashes, none of them empty, ".", "..", ending in a
+// dot or a space, or holding a control character or one of < > : " / | ?
+// *; placeShare for a share's path; placeOther for every other one: another
+// folder, a device or long form ("\\?\", "\\.\"), slashes, or a name the
+// system would read as another.
+PathPlace PlaceOfPath(const std::wstring& path, const std::wstring& folder, std::wstring* pBelow);

@@ -4,33 +4,20 @@
 #include "removal/filelist.h"
 
 #include "common/files.h"
+#include "common/paths.h"
+#include "common/walk.h"
 #include "framework/fileexception.h"
 #include "removal/entrypath.h"
 #include "run/reporter.h"
 
 namespace {
 
-// How the deletion of one listed file went: ERROR_SUCCESS, or the Win32 code
-// of the failure.
-DWORD DeleteListedFile(const CString& path)
-{
-    try {
-        CFile::Remove(path);
-    } catch (const CFileException& e) {
-        return e.m_dwError;
-    }
-    return ERROR_SUCCESS;
-}
-
 // A file in use can still go when the system restarts: one another program
 // holds (a sharing or lock violation), and one a program runs from or has
-// loaded, which the system refuses as access denied.
-BOOL ScheduleAtRestart(DWORD error, const CString& path)
+// loaded, which the system refuses as access denied. The path is the one
+// the run has just walked to through no link.
+BOOL ScheduleAtRestart(const CString& path)
 {
-    const BOOL inUse = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-                       (error == ERROR_ACCESS_DENIED && IsInUseAsProgram(path));
-    if (!inUse)
-        return FALSE;
     return MoveFileExW(LongPathForm(WidenAnsi(path)).c_str(), NULL, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
@@ -49,46 +36,96 @@ CString ShownEntryPath(const FileRef& file)
     return shown.MakeLower();
 }
 
+// The step's folder, reached once for all its entries from the root the
+// run trusts, through no link; the outcome of that walk, which every entry
+// shares when it failed.
+struct StepFolder {
+    CWalkedFolder walked;
+    DWORD code = ERROR_SUCCESS;
+    std::wstring linkAt;
+};
+
+// What the failed walk to the folder makes of an entry in it.
+ItemResult ItemBehindFolder(const StepFolder& folder, const CString& shown)
+{
+    if (folder.code == kLinkOnTheWay) {
+        CString link = NarrowToAnsi(folder.linkAt);
+        ItemResult item = LinkRefusedItem(itemFile, shown, folder.linkAt);
+        // Shown in lower case, as every path of the step.
+        item.linkAt = WidenAnsi(link.MakeLower());
+        return item;
+    }
+    return MakeItem(itemFile, IsNotFoundCode(folder.code) ? outcomeMissing : outcomeFailed, shown, folder.code);
+}
+
 // What became of one entry that the list names inside the folder. The file
 // system is asked with the names as the folder and the list spell them (a
 // system whose names keep their case finds such a name at once, where a name
 // in another case sends it searching the folders on the way); the run shows
 // and records the path in lower case.
-ItemResult DealWithEntry(const RunContext& ctx, const FileRef& file)
+ItemResult DealWithEntry(const RunContext& ctx, const FileRef& file, const StepFolder& folder)
 {
-    const CString path = EntryPath(file);
     const CString shown = ShownEntryPath(file);
+    const CString entry = ReplaceLanguageTokens(file.entry, file.tokens);
     // The list comes from outside the program: an entry that reaches outside
     // the folder being cleaned is refused before anything is looked up, so
     // what happens never depends on what lies out there.
-    if (!IsEntryInsideFolder(ReplaceLanguageTokens(file.entry, file.tokens)))
+    if (!IsEntryInsideFolder(entry))
         return RefusedItem(itemFile, shown, "the entry reaches outside its folder");
+    if (folder.code != ERROR_SUCCESS)
+        return ItemBehindFolder(folder, shown);
     // Only "not there" is missing; a file that could not be looked at may
     // well be there.
-    const DWORD lookUp = LookUpPath(path, FALSE);
-    if (lookUp != ERROR_SUCCESS)
-        return MakeItem(itemFile, IsNotFoundCode(lookUp) ? outcomeMissing : outcomeFailed, shown, lookUp);
-    const ItemResult item = RemoveOrLook(
+    const std::wstring relative = WidenAnsi(entry);
+    std::wstring linkAt;
+    BOOL inUse = FALSE;
+    ItemResult item = RemoveOrLook(
         ctx, itemFile, shown,
         [&]() -> LONG {
-            ctx.reporter.Removing(file);
-            return static_cast<LONG>(DeleteListedFile(path));
+            return static_cast<LONG>(
+                DeleteFileIn(folder.walked, relative, &linkAt, &inUse, [&] { ctx.reporter.Removing(file); }));
         },
-        [] { return static_cast<LONG>(ERROR_SUCCESS); });
-    if (item.outcome == outcomeFailed && ctx.scheduleAtRestart && ScheduleAtRestart(item.error, path))
+        [&]() -> LONG { return static_cast<LONG>(LookForFileIn(folder.walked, relative, &linkAt)); }, &linkAt);
+    if (!item.linkAt.empty()) {
+        CString link = NarrowToAnsi(item.linkAt);
+        item.linkAt = WidenAnsi(link.MakeLower());
+    }
+    if (item.outcome == outcomeFailed && ctx.scheduleAtRestart && inUse && ScheduleAtRestart(EntryPath(file)))
         return MakeItem(itemFile, outcomeScheduled, shown);
     return item;
 }
 
+// The part of folder below root, when folder lies there; else the folder's
+// own drive root, and the rest below it.
+std::wstring RootAndBelow(const CString& folder, const CString& trustedRoot, std::wstring* pBelow)
+{
+    const std::wstring wideFolder = WidenAnsi(folder);
+    const std::wstring root = WidenAnsi(StripBackslash(trustedRoot));
+    if (!root.empty() && wideFolder.size() >= root.size() &&
+        lstrcmpiW(wideFolder.substr(0, root.size()).c_str(), root.c_str()) == 0 &&
+        (wideFolder.size() == root.size() || wideFolder[root.size()] == L'\\' || root.back() == L'\\')) {
+        *pBelow = wideFolder.substr(root.size());
+        return root;
+    }
+    return PathRootOf(wideFolder, pBelow);
+}
+
 } // namespace
 
-int RemoveFileList(const RunContext& ctx, CStringList* list, CString folder, StepKind step, StepResult* pStep)
+int RemoveFileList(const RunContext& ctx, CStringList* list, CString folder, StepKind step, StepResult* pStep,
+                   const CString& trustedRoot)
 {
     if (!list)
         return removeNoList;
     CRunReporter& reporter = ctx.reporter;
     if (!reporter.FilesStarted(step))
         return removeNoProgress;
+
+    StepFolder walked;
+    std::wstring below;
+    const std::wstring root = RootAndBelow(folder, trustedRoot, &below);
+    walked.code = root.empty() ? static_cast<DWORD>(ERROR_BAD_PATHNAME)
+                               : OpenFolderBelow(root, below, &walked.walked, &walked.linkAt);
 
     int removed = 0;
     int failed = 0;
@@ -102,7 +139,7 @@ int RemoveFileList(const RunContext& ctx, CStringList* list, CString folder, Ste
             continue;
         }
         reporter.LookingFor(file);
-        const ItemResult item = DealWithEntry(ctx, file);
+        const ItemResult item = DealWithEntry(ctx, file, walked);
         RecordItem(ctx, pStep, item);
         if (item.outcome == outcomeRemoved || item.outcome == outcomeScheduled) {
             ++removed;

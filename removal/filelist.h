@@ -9,5 +9,8 @@
 
 // folder ends in a backslash; step: whose files they are. Returns a
 // RemoveResult. In a preview nothing is deleted: each entry is told as it
-// would go.
-int RemoveFileList(const RunContext& ctx, CStringList* list, CString folder, StepKind step, StepResult* pStep);
+// would go. The folder and every entry's file are reached from trustedRoot
+// (by default the folder's drive root), one name at a time, through no
+// link: an entry behind one is refused and may remain.
+int RemoveFileList(const RunContext& ctx, CStringList* list, CString folder, StepKind step, StepResult* pStep,
+                   const CString& trustedRoot = CString());

@@ -38,7 +38,7 @@ void TellOutcome(const RunContext& ctx, StepKind kind, MessageId id, const CStri
 } // namespace
 
 StepResult RunFileStep(const RunContext& ctx, StepKind kind, const CString& folder, LPCSTR section,
-                       LPCSTR stepName)
+                       LPCSTR stepName, const CString& trustedRoot)
 {
     StepResult step;
     step.name = stepName;
@@ -71,7 +71,7 @@ StepResult RunFileStep(const RunContext& ctx, StepKind kind, const CString& fold
         return step;
     }
 
-    step.code = RemoveFileList(ctx, &files, folder, kind, &step);
+    step.code = RemoveFileList(ctx, &files, folder, kind, &step, trustedRoot);
     switch (step.code) {
     case removeAll:
         TellOutcome(ctx, kind, msgAllRemoved, folder);

@@ -8,9 +8,10 @@
 // folder: with trailing backslash, spelt as the file system is to be asked
 // (what the run shows and records of it is in lower case); section: the
 // information file's section that lists the files; stepName: what the log
-// calls the step.
+// calls the step; trustedRoot: where the walk to the files starts (by
+// default the folder's drive root).
 StepResult RunFileStep(const RunContext& ctx, StepKind kind, const CString& folder, LPCSTR section,
-                       LPCSTR stepName);
+                       LPCSTR stepName, const CString& trustedRoot = CString());
 
 // The run's two file steps.
 StepResult RemoveSystemFiles(const RunContext& ctx);

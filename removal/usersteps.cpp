@@ -8,6 +8,7 @@
 #include "common/files.h"
 #include "common/messages.h"
 #include "common/paths.h"
+#include "common/walk.h"
 #include "registry/regaccess.h"
 #include "registry/regcleaner.h"
 #include "registry/userhives.h"
@@ -75,31 +76,49 @@ std::wstring ReadShellFolder(const RunContext& ctx, LPCWSTR name, StepResult* pS
     return folder;
 }
 
-// One shortcut (a file) or Start-menu folder tree: missing, to go (in a
-// preview), removed, or failed with the system's error. Only "not there" is
-// missing: a path that could not be looked at may well be there.
-ItemResult RemovePath(const RunContext& ctx, ItemKind kind, const std::wstring& path)
-{
-    const BOOL folder = kind == itemFolder;
-    const DWORD lookUp = LookUpPathW(path, folder);
-    if (IsNotFoundCode(lookUp))
-        return MakeItemW(kind, outcomeMissing, path);
-    if (lookUp != ERROR_SUCCESS)
-        return MakeItemW(kind, outcomeFailed, path, lookUp);
-    return RemoveOrLookW(
-        ctx, kind, path,
-        [&]() -> LONG {
-            if (folder ? RemoveFolderTreeW(path) : DeleteOneFileW(path))
-                return ERROR_SUCCESS;
-            const DWORD error = GetLastError();
-            return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : static_cast<LONG>(error);
-        },
-        [] { return static_cast<LONG>(ERROR_SUCCESS); });
-}
-
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name)
 {
     return (!folder.empty() && folder.back() == L'\\' ? folder : folder + L'\\') + name;
+}
+
+// One of a user's shell folders as the run reaches it: from a root it
+// trusts (a profile's folder, the all-users folder, a drive's root) down
+// the names below it, through no link.
+struct UserFolder {
+    std::wstring root;
+    std::wstring below;
+
+    bool IsKnown() const { return !root.empty(); }
+    std::wstring Path() const { return below.empty() ? root : JoinPath(root, below); }
+};
+
+// A folder of the running account's or of the machine's, walked from its
+// drive's root.
+UserFolder FromDriveRoot(const std::wstring& folder)
+{
+    UserFolder walked;
+    if (!folder.empty())
+        walked.root = PathRootOf(folder, &walked.below);
+    return walked;
+}
+
+// One shortcut (a file) or Start-menu folder tree in the walked folder:
+// missing, to go (in a preview), removed, refused behind a link, or failed
+// with the system's error. Only "not there" is missing: a path that could
+// not be looked at may well be there.
+ItemResult RemoveName(const RunContext& ctx, ItemKind kind, const CWalkedFolder& folder, const std::wstring& name)
+{
+    const BOOL tree = kind == itemFolder;
+    std::wstring linkAt;
+    return RemoveOrLookW(
+        ctx, kind, JoinPath(folder.Path(), name),
+        [&]() -> LONG {
+            return static_cast<LONG>(tree ? RemoveTreeIn(folder, name, &linkAt) : DeleteFileIn(folder, name, &linkAt));
+        },
+        [&]() -> LONG {
+            return static_cast<LONG>(tree ? LookForTreeIn(folder, name, &linkAt) : LookForFileIn(folder, name, &linkAt));
+        },
+        &linkAt);
 }
 
 // Adds text to the step's note.
@@ -108,17 +127,30 @@ void AddNote(StepResult* pStep, const CString& text)
     pStep->note += (pStep->note.IsEmpty() ? CString() : CString("; ")) + text;
 }
 
-// The client's items in folder, one of whose shell folders; "" is told in
-// the step's note as no such folder registered for whose.
-void RemoveItemsIn(const RunContext& ctx, const std::wstring& folder, const ShellFolderItems& items,
+// The client's items in folder, one of whose shell folders; an unknown one
+// is told in the step's note as no such folder registered for whose.
+void RemoveItemsIn(const RunContext& ctx, const UserFolder& folder, const ShellFolderItems& items,
                    const CString& whose, StepResult* pStep)
 {
-    if (folder.empty()) {
+    if (!folder.IsKnown()) {
         AddNote(pStep, "no " + NarrowToAnsi(items.folderName) + " folder is registered for " + whose);
         return;
     }
-    for (LPCSTR name : items.names)
-        RecordItem(ctx, pStep, RemovePath(ctx, items.kind, JoinPath(folder, WidenAnsi(name))));
+    CWalkedFolder walked;
+    std::wstring linkAt;
+    const DWORD opened = OpenFolderBelow(folder.root, folder.below, &walked, &linkAt);
+    for (LPCSTR name : items.names) {
+        const std::wstring wideName = WidenAnsi(name);
+        if (opened == ERROR_SUCCESS) {
+            RecordItem(ctx, pStep, RemoveName(ctx, items.kind, walked, wideName));
+            continue;
+        }
+        // The folder itself could not be reached: each item in it shares why.
+        const std::wstring path = JoinPath(folder.Path(), wideName);
+        ItemResult item = ItemFromCode(items.kind, NarrowToAnsi(path), static_cast<LONG>(opened), ctx.preview, linkAt);
+        item.wideName = path;
+        RecordItem(ctx, pStep, item);
+    }
 }
 
 // The client's tree in one user's HKEY_CURRENT_USER (hUser: the running
@@ -132,31 +164,60 @@ void RemoveUserTree(const RunContext& ctx, HKEY hUser, StepResult* pStep)
                    [&] { return FindRegKey(subKey, hUser); }));
 }
 
+// A folder the user's hive names, taken only where it is a plain local
+// path inside the user's own profile: the hive is the user's to write, and
+// a run as SYSTEM must not clean where a user points it. Any other value is
+// told and not followed; on a share it is the user's data on the server,
+// which is never opened.
+BOOL IsFolderOfTheProfile(const RunContext& ctx, const std::wstring& value, const std::wstring& profileFolder,
+                          const ShellFolderItems& items, std::wstring* pBelow, StepResult* pStep)
+{
+    const PathPlace place = PlaceOfPath(value, profileFolder, pBelow);
+    if (place == placeInside)
+        return TRUE;
+    const CString what = "the user's " + NarrowToAnsi(items.folderName) + " folder ";
+    ItemResult item = RefusedItem(itemFolder, NarrowToAnsi(value),
+                                  what + (place == placeShare ? "is on a share, the user's data there is left alone"
+                                                              : "lies outside the profile") +
+                                      ": the profile's default folder is cleaned instead");
+    item.wideName = value;
+    RecordItem(ctx, pStep, item);
+    return FALSE;
+}
+
 // One of a user's shell folders ("Desktop", "Start Menu"): as the user's
 // hive sets it, else as the shell last wrote it there, else the profile's
-// default (tail below the profile's folder). A value that is there but
-// cannot be read leaves the step unable to tell where the folder is.
-std::wstring ProfileShellFolder(const RunContext& ctx, HKEY hHive, const std::wstring& profileFolder,
-                                const ShellFolderItems& items, StepResult* pStep)
+// default (tail below the profile's folder); walked from the profile's
+// folder. A value that is there but cannot be read leaves the step unable
+// to tell where the folder is.
+UserFolder ProfileShellFolder(const RunContext& ctx, HKEY hHive, const std::wstring& profileFolder,
+                              const ShellFolderItems& items, StepResult* pStep)
 {
+    if (profileFolder.empty())
+        return UserFolder();
+    UserFolder folder = {profileFolder, items.defaultTail};
+    if (!hHive)
+        return folder;
     const LPCWSTR name = items.folderName;
-    if (hHive) {
-        for (LPCSTR key : {kUserShellFoldersKey, kShellFoldersKey}) {
-            DWORD type = REG_NONE;
-            LONG queryError = ERROR_SUCCESS;
-            const std::wstring stored = ReadRegStringRawW(key, name, hHive, &type, NULL, &queryError);
-            if (queryError != ERROR_SUCCESS && !IsNotFoundCode(static_cast<DWORD>(queryError))) {
-                MarkIncomplete(ctx, pStep,
-                               "the user's " + NarrowToAnsi(name) + " folder cannot be read from the user's " + key +
-                                   " (" + ErrorWords(queryError) + ")");
-                return std::wstring();
-            }
-            const std::wstring folder = type == REG_EXPAND_SZ ? ExpandForProfile(stored, profileFolder) : stored;
-            if (!folder.empty())
-                return folder;
+    for (LPCSTR key : {kUserShellFoldersKey, kShellFoldersKey}) {
+        DWORD type = REG_NONE;
+        LONG queryError = ERROR_SUCCESS;
+        const std::wstring stored = ReadRegStringRawW(key, name, hHive, &type, NULL, &queryError);
+        if (queryError != ERROR_SUCCESS && !IsNotFoundCode(static_cast<DWORD>(queryError))) {
+            MarkIncomplete(ctx, pStep,
+                           "the user's " + NarrowToAnsi(name) + " folder cannot be read from the user's " + key +
+                               " (" + ErrorWords(queryError) + ")");
+            return UserFolder();
         }
+        const std::wstring value = type == REG_EXPAND_SZ ? ExpandForProfile(stored, profileFolder) : stored;
+        if (value.empty())
+            continue;
+        std::wstring below;
+        if (IsFolderOfTheProfile(ctx, value, profileFolder, items, &below, pStep))
+            folder.below = below;
+        return folder;
     }
-    return profileFolder.empty() ? std::wstring() : JoinPath(profileFolder, items.defaultTail);
+    return folder;
 }
 
 // Why a profile's hive could not be opened: it has none (a profile whose
@@ -185,7 +246,7 @@ StepResult RemoveFromProfile(const RunContext& ctx, const UserProfile& profile)
     // The hive is held only while its keys are dealt with; the user's
     // folders are read from it first, or are the profile's defaults where
     // there is no hive to read.
-    std::vector<std::wstring> folders;
+    std::vector<UserFolder> folders;
     {
         CUserHive hive(profile);
         if (!hive.Root())
@@ -232,7 +293,7 @@ StepResult RemoveShortcuts(const RunContext& ctx)
     StepResult step;
     step.name = "shortcuts and Start-menu folders";
     for (const ShellFolderItems& items : kUserFolders)
-        RemoveItemsIn(ctx, ReadShellFolder(ctx, items.folderName, &step), items, "the user", &step);
+        RemoveItemsIn(ctx, FromDriveRoot(ReadShellFolder(ctx, items.folderName, &step)), items, "the user", &step);
     return step;
 }
 
@@ -262,7 +323,7 @@ StepResult RemoveAllUsersShortcuts(const RunContext& ctx)
     step.name = "shortcuts and Start-menu folders";
     step.profile = kAllUsersProfile;
     for (const ShellFolderItems& items : kUserFolders)
-        RemoveItemsIn(ctx, CommonShellFolderW(items.commonCsidl), items, "all users", &step);
+        RemoveItemsIn(ctx, {CommonShellFolderW(items.commonCsidl), std::wstring()}, items, "all users", &step);
     return step;
 }
 

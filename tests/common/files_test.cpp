@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "current_folder.h"
 #include "driver/uidriver.h"
 #include "support/scratch.h"
+#include "support/unixlink.h"
 
 namespace {
 
@@ -334,27 +336,53 @@ TEST_F(RemoveFolderTreeBlocked, FileOpenWithoutDeleteSharingStopsTheRemoval)
     CheckStoppedAtBlockedFile();
 }
 
-// Junctions and symbolic links to folders are removed as links: what they
-// point to is not part of the tree. Wine may not be able to make either.
+// A link inside a tree, or given as the tree, is never gone through: what it
+// points to is not part of the tree. Where the system opens a link as itself
+// (Windows: a junction or symbolic link) it is removed as itself; where it
+// opens it as its target (Wine, whose stand-in is a Unix link) it is left,
+// and the removal says that a link kept it.
 class RemoveFolderTreeLinks : public FilesTest {
 protected:
     void SetUp() override
     {
         WriteTextFile(At("target\\precious.txt"), "x");
         MakeFolders(At("tree"));
+        WriteTextFile(At("tree\\own.txt"), "x");
         m_link = At("tree\\link");
-        if (!MakeFolderLink(m_link, At("target")))
-            GTEST_SKIP() << "neither a symbolic link nor a junction to a folder can be made here";
+        if (!MakeSystemFolderLink(m_link, At("target")))
+            m_unixLink.reset(new UnixLink(m_link, At("target")));
+        ASSERT_TRUE(FileExists(m_link + "\\precious.txt")) << "the link does not lead to its target";
+    }
+    // Whether the link, opened as a reparse point, is the link itself.
+    bool SystemOpensLinksAsThemselves() const
+    {
+        const HANDLE h = CreateFileA(m_link.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
+        BY_HANDLE_FILE_INFORMATION info = {};
+        const bool itself = h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info) &&
+                            (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+        return itself;
     }
 
-    static bool IsLink(const std::string& path)
+    // The link went as itself, or stayed with the removal saying why
+    // (error: the last error the removal left).
+    void ExpectLinkDealtWith(BOOL removed, DWORD error, const std::string& keptTree)
     {
-        const DWORD attributes = Attributes(path);
-        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+        EXPECT_TRUE(FileExists(At("target\\precious.txt")));
+        if (SystemOpensLinksAsThemselves()) {
+            EXPECT_TRUE(removed);
+            EXPECT_FALSE(FolderExists(keptTree));
+            return;
+        }
+        EXPECT_FALSE(removed);
+        EXPECT_EQ(kLinkOnTheWay, error) << Win32ErrorText(error);
+        EXPECT_TRUE(FolderExists(keptTree));
     }
 
     // A symbolic link first (needs the privilege on Windows), then a junction.
-    static bool MakeFolderLink(const std::string& link, const std::string& target)
+    static bool MakeSystemFolderLink(const std::string& link, const std::string& target)
     {
         typedef BOOLEAN(WINAPI * CreateSymbolicLinkFn)(LPCSTR, LPCSTR, DWORD);
         const CreateSymbolicLinkFn createLink = reinterpret_cast<CreateSymbolicLinkFn>(
@@ -363,6 +391,12 @@ protected:
             return true;
         RemoveDirectoryA(link.c_str());
         return MakeJunction(link, target) && IsLink(link);
+    }
+
+    static bool IsLink(const std::string& path)
+    {
+        const DWORD attributes = Attributes(path);
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
     }
 
     static bool MakeJunction(const std::string& link, const std::string& target)
@@ -397,20 +431,30 @@ protected:
     }
 
     std::string m_link;
+    // Goes before the folder that holds it.
+    std::unique_ptr<UnixLink> m_unixLink;
 };
 
 TEST_F(RemoveFolderTreeLinks, LinkInsideTheTreeIsRemovedWithoutItsTarget)
 {
-    EXPECT_TRUE(RemoveFolderTree(At("tree").c_str()));
-    EXPECT_FALSE(FolderExists(At("tree")));
-    EXPECT_TRUE(FileExists(At("target\\precious.txt")));
+    const BOOL removed = RemoveFolderTree(At("tree").c_str());
+    ExpectLinkDealtWith(removed, GetLastError(), At("tree"));
+    // Everything of the tree's own went either way.
+    EXPECT_FALSE(FileExists(At("tree\\own.txt")));
 }
 
 TEST_F(RemoveFolderTreeLinks, LinkGivenAsTheFolderIsRemovedWithoutItsTarget)
 {
-    EXPECT_TRUE(RemoveFolderTree((m_link + "\\").c_str()));
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, Attributes(m_link));
-    EXPECT_TRUE(FileExists(At("target\\precious.txt")));
+    const BOOL removed = RemoveFolderTree((m_link + "\\").c_str());
+    ExpectLinkDealtWith(removed, GetLastError(), m_link);
+}
+
+TEST_F(RemoveFolderTreeLinks, FolderBehindALinkOnTheWayIsNotTouched)
+{
+    WriteTextFile(At("target\\inner\\file.txt"), "x");
+    EXPECT_FALSE(RemoveFolderTree((m_link + "\\inner").c_str()));
+    EXPECT_EQ(kLinkOnTheWay, GetLastError());
+    EXPECT_TRUE(FileExists(At("target\\inner\\file.txt")));
 }
 
 TEST_F(FilesTest, ChangeFolderAcceptsATrailingBackslash)
