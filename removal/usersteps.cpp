@@ -82,8 +82,8 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name)
 }
 
 // One of a user's shell folders as the run reaches it: from a root it
-// trusts (a profile's folder, the all-users folder, a drive's root) down
-// the names below it, through no link.
+// trusts (a profile's folder, the all-users folder, the running account's
+// own folder) down the names below it, through no link.
 struct UserFolder {
     std::wstring root;
     std::wstring below;
@@ -92,14 +92,12 @@ struct UserFolder {
     std::wstring Path() const { return below.empty() ? root : JoinPath(root, below); }
 };
 
-// A folder of the running account's or of the machine's, walked from its
-// drive's root.
-UserFolder FromDriveRoot(const std::wstring& folder)
+// A folder of the account the run acts as, or of all users: the run's own,
+// or the system's, and so opened as the system resolves it; only what lies
+// below it is walked name by name.
+UserFolder TrustedFolder(const std::wstring& folder)
 {
-    UserFolder walked;
-    if (!folder.empty())
-        walked.root = PathRootOf(folder, &walked.below);
-    return walked;
+    return {folder, std::wstring()};
 }
 
 // One shortcut (a file) or Start-menu folder tree in the walked folder:
@@ -293,7 +291,7 @@ StepResult RemoveShortcuts(const RunContext& ctx)
     StepResult step;
     step.name = "shortcuts and Start-menu folders";
     for (const ShellFolderItems& items : kUserFolders)
-        RemoveItemsIn(ctx, FromDriveRoot(ReadShellFolder(ctx, items.folderName, &step)), items, "the user", &step);
+        RemoveItemsIn(ctx, TrustedFolder(ReadShellFolder(ctx, items.folderName, &step)), items, "the user", &step);
     return step;
 }
 
@@ -323,7 +321,7 @@ StepResult RemoveAllUsersShortcuts(const RunContext& ctx)
     step.name = "shortcuts and Start-menu folders";
     step.profile = kAllUsersProfile;
     for (const ShellFolderItems& items : kUserFolders)
-        RemoveItemsIn(ctx, {CommonShellFolderW(items.commonCsidl), std::wstring()}, items, "all users", &step);
+        RemoveItemsIn(ctx, TrustedFolder(CommonShellFolderW(items.commonCsidl)), items, "all users", &step);
     return step;
 }
 

@@ -55,6 +55,11 @@ mkdir -p "$CLEANUP_ARTIFACTS"
 # this script's output, so a crash at exit is never lost among the results.
 export CLEANUP_CRASHES="$build/crashes.txt"
 : >"$CLEANUP_CRASHES"
+# scripts/wine-run.sh adds a line for each test that skipped, with its
+# reason: a test that skips where it should run proves nothing, so only the
+# skips this machine cannot help pass (check_skips below).
+skips_dir="$build/skips"
+rm -rf "$skips_dir" && mkdir -p "$skips_dir"
 . "$root/scripts/winenv.sh"
 winenv_start "$build/wine"
 winenv_map_drive "$build"
@@ -75,7 +80,7 @@ if [ -n "$doublebyte" ]; then
     fi
     echo "Double-byte text, code page 932:"
     (
-        export LOCPATH="$build/locale" LC_ALL=ja_JP.UTF-8
+        export LOCPATH="$build/locale" LC_ALL=ja_JP.UTF-8 CLEANUP_SKIPS="$skips_dir/doublebyte.txt"
         winenv_start "$build/wine-ja" || exit 1
         winenv_map_drive "$build"
         ctest --output-on-failure -R "$doublebyte"
@@ -91,7 +96,8 @@ if [ -n "$system_drive" ]; then
         echo "C: as a $type drive:"
         winenv_reg_add 'HKLM\Software\Wine\Drives' /v c: /d "$type"
         winenv_restart_server
-        CLEANUP_SYSTEM_DRIVE_TYPE=$type ctest --output-on-failure -R "$system_drive" || status=$?
+        CLEANUP_SYSTEM_DRIVE_TYPE=$type CLEANUP_SKIPS="$skips_dir/drive-$type.txt" \
+            ctest --output-on-failure -R "$system_drive" || status=$?
     done
     # The last run needs C: as a local drive again.
     if ! winenv_wine reg delete 'HKLM\Software\Wine\Drives' /v c: /f >/dev/null 2>&1 </dev/null; then
@@ -103,8 +109,39 @@ fi
 
 # Every chosen test, so ctest's closing summary covers them all.
 tests_start=$SECONDS
-ctest --output-on-failure "$@" || status=$?
+CLEANUP_SKIPS="$skips_dir/all.txt" ctest --output-on-failure "$@" || status=$?
 echo "The $CLEANUP_ARCH tests took $((SECONDS - tests_start)) s."
+
+# The skips this machine cannot help, each with the reason it must give:
+# the double-byte tests outside their own prefix (phase 1 runs them in one),
+# the SYSTEM folder on a drive type outside phase 2, and the search of fresh
+# hostile seeds that runs only when asked for. Every other skip fails the
+# run, and in the double-byte and drive-type phases none may skip at all.
+expected_skip() {
+    case "$1" in
+    *DoubleByte*) [[ "$2" == "code page "* || "$2" == "needs the Japanese ANSI code page"* ]] ;;
+    *SystemFolderNotOnALocalDrive*) [[ "$2" == "C: is a fixed drive in this run"* ]] ;;
+    HostileSeedsFromEnvironment*) [[ "$2" == "set CLEANUP_HOSTILE_"* ]] ;;
+    *) return 1 ;;
+    esac
+}
+check_skips() {
+    local file name reason unexpected=0
+    for file in "$skips_dir"/*.txt; do
+        [ -s "$file" ] || continue
+        echo "Skipped ($(basename "$file" .txt)):"
+        while IFS=$'\t' read -r name reason; do
+            if [ "$(basename "$file")" = all.txt ] && expected_skip "$name" "$reason"; then
+                echo "  $name: $reason"
+            else
+                echo "  $name: $reason  <- not a skip this machine may have"
+                unexpected=$((unexpected + 1))
+            fi
+        done <"$file"
+    done
+    [ $unexpected -eq 0 ] || { echo "test.sh: $unexpected test(s) skipped where they must run" >&2; return 1; }
+}
+check_skips || status=1
 crashes="Test programs that crashed or ended without a complete report: $(grep -c '' "$CLEANUP_CRASHES" || true)"
 winenv_stop
 trap - EXIT

@@ -16,6 +16,8 @@
 # program that runs a copy of itself returns the copy's exit code, and Wine
 # gives a process that died of a signal the exit code 0. Each such run adds
 # a line to $CLEANUP_CRASHES when that is set; scripts/test.sh prints them.
+# Each test that skipped adds a line "NAME<tab>REASON" to $CLEANUP_SKIPS when
+# that is set, for scripts/test.sh to tell the expected skips from others.
 set -uo pipefail
 if [ -z "${WINEPREFIX:-}" ] || [ ! -f "$WINEPREFIX/.cleanup-test-prefix" ]; then
     echo "wine-run.sh: no test prefix; run the tests with scripts/test.sh" >&2
@@ -81,8 +83,20 @@ crashed() {
     fi
 }
 
+# The tests that skipped, each with the first line of its reason: GoogleTest
+# prints "FILE:LINE: Skipped" and the reason between a test's RUN and
+# SKIPPED lines (and names the test once more in its closing summary).
+record_skips() {
+    [ -n "${CLEANUP_SKIPS:-}" ] || return 0
+    perl -ne 'if (/^\[ RUN      \] (\S+)/) { $t = $1; $want = 0; $why = ""; }
+              elsif (/: Skipped\r?$/) { $want = 1; }
+              elsif ($want && /\S/) { chomp; s/\r$//; $why = $_; $want = 0; }
+              elsif (/^\[  SKIPPED \] (\S+)/ && $1 eq $t) { print "$t\t$why\n"; $t = ""; }' "$out" >>"$CLEANUP_SKIPS"
+}
+
 listing=no
 [[ " $* " == *" --gtest_list_tests "* ]] && listing=yes
+[ $listing = no ] && record_skips
 if [ "$signal" -ne 0 ]; then
     if [ $listing = no ] && report_complete; then
         crashed "Wine's loader died of signal $signal after the program had reported all its tests passed" "$@"
