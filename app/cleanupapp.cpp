@@ -24,13 +24,15 @@ CCleanupApp theApp;
 namespace {
 
 // Whether the client-folder step left none of the client's files behind
-// that it knows of: none failed or unreached, and the list was gone through.
+// that it knows of: none failed, unreached or behind a link, and the list
+// was gone through.
 BOOL AreClientFilesGone(const StepResult& step)
 {
     if (!step.incomplete.empty())
         return FALSE;
     for (const ItemResult& item : step.items) {
-        if (item.outcome == outcomeFailed || item.outcome == outcomeNotReached)
+        if (item.outcome == outcomeFailed || item.outcome == outcomeNotReached ||
+            (item.outcome == outcomeRefused && !item.linkAt.empty()))
             return FALSE;
     }
     return TRUE;
