@@ -107,30 +107,6 @@ BOOL IsSameName(const std::wstring& a, const std::wstring& b)
     return RtlEqualUnicodeString(&countedA, &countedB, TRUE);
 }
 
-// Opens name below the folder parent, as itself: a reparse point is opened
-// as the reparse point. Fails, with INVALID_HANDLE_VALUE in *pHandle, as
-// the system says.
-NTSTATUS OpenRelative(HANDLE parent, const std::wstring& name, ACCESS_MASK access, ULONG options, HANDLE* pHandle)
-{
-    UNICODE_STRING counted = CountedText(name);
-    ULONG attributes = OBJ_CASE_INSENSITIVE | kObjDontReparse;
-    NTSTATUS status = kStatusInvalidParameter;
-    for (int tries = 0; tries < 2; ++tries) {
-        OBJECT_ATTRIBUTES object;
-        InitializeObjectAttributes(&object, &counted, attributes, parent, NULL);
-        IO_STATUS_BLOCK io;
-        *pHandle = INVALID_HANDLE_VALUE;
-        status = NtCreateFile(pHandle, access, &object, &io, NULL, 0, kShareAll, FILE_OPEN,
-                              options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT, NULL, 0);
-        if (status != kStatusInvalidParameter || !(attributes & kObjDontReparse))
-            break;
-        attributes &= ~kObjDontReparse;
-    }
-    if (!NT_SUCCESS(status))
-        *pHandle = INVALID_HANDLE_VALUE;
-    return status;
-}
-
 // The handle's own name below its volume ("\Windows\SysWOW64\x.dll"), as
 // the system holds it: where a link was gone through, the target's.
 std::wstring SystemNameOf(HANDLE h)
@@ -180,6 +156,49 @@ LONGLONG FileIdOf(HANDLE h)
                                            static_cast<FILE_INFORMATION_CLASS>(kFileInternalInformation))))
         return -1;
     return id.QuadPart;
+}
+
+// Opens name below the folder parent with options as they are: fails, with
+// INVALID_HANDLE_VALUE in *pHandle, as the system says.
+NTSTATUS CreateRelative(HANDLE parent, const std::wstring& name, ACCESS_MASK access, ULONG options, HANDLE* pHandle)
+{
+    UNICODE_STRING counted = CountedText(name);
+    ULONG attributes = OBJ_CASE_INSENSITIVE | kObjDontReparse;
+    NTSTATUS status = kStatusInvalidParameter;
+    for (int tries = 0; tries < 2; ++tries) {
+        OBJECT_ATTRIBUTES object;
+        InitializeObjectAttributes(&object, &counted, attributes, parent, NULL);
+        IO_STATUS_BLOCK io;
+        *pHandle = INVALID_HANDLE_VALUE;
+        status = NtCreateFile(pHandle, access, &object, &io, NULL, 0, kShareAll, FILE_OPEN,
+                              options | FILE_SYNCHRONOUS_IO_NONALERT, NULL, 0);
+        if (status != kStatusInvalidParameter || !(attributes & kObjDontReparse))
+            break;
+        attributes &= ~kObjDontReparse;
+    }
+    if (!NT_SUCCESS(status))
+        *pHandle = INVALID_HANDLE_VALUE;
+    return status;
+}
+
+// Opens name below the folder parent as itself: a link is opened as the
+// link. A reparse point that stands for no other name (a file the cloud
+// keeps, a deduplicated one) is the entry itself, which the system's own
+// handling must see: it is opened again without going around it, and kept
+// only when it is the same file.
+NTSTATUS OpenRelative(HANDLE parent, const std::wstring& name, ACCESS_MASK access, ULONG options, HANDLE* pHandle)
+{
+    const NTSTATUS status = CreateRelative(parent, name, access, options | FILE_OPEN_REPARSE_POINT, pHandle);
+    if (!NT_SUCCESS(status) || !(AttributesOf(*pHandle) & FILE_ATTRIBUTE_REPARSE_POINT) || IsLinkHandle(*pHandle))
+        return status;
+    HANDLE plain = INVALID_HANDLE_VALUE;
+    if (NT_SUCCESS(CreateRelative(parent, name, access, options, &plain)) && FileIdOf(plain) == FileIdOf(*pHandle)) {
+        CloseHandle(*pHandle);
+        *pHandle = plain;
+    } else if (plain != INVALID_HANDLE_VALUE) {
+        CloseHandle(plain);
+    }
+    return status;
 }
 
 // Marks the opened file or (empty) folder for deletion through its handle;
