@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "registry/systemkeys.h"
+#include "support/scratch.h"
 
 TEST(SystemKey, WellKnownTreesInAnySpellingButNotTheKeysBelowThem)
 {
@@ -93,4 +94,20 @@ TEST(SystemKey, WellKnownTreesInAnySpellingButNotTheKeysBelowThem)
         SCOPED_TRACE(c.path);
         EXPECT_EQ(c.system, IsSystemKey(c.root, c.path));
     }
+}
+
+// A user's classes hive is told by its name's ending; in Shift-JIS, GBK and
+// Big5 the trail byte of many characters has the value of "_", which then
+// starts no such ending.
+TEST(SystemKeyDoubleByte, TrailByteIsNoClassesHiveEnding)
+{
+    const std::string ch = DoubleByteCharEndingIn('_');
+    if (ch.empty())
+        GTEST_SKIP() << "code page " << GetACP() << " has no double-byte character ending in 0x5F";
+    // The character's own "_" and then "Classes": no classes hive.
+    const std::string lookAlike = "S-1-5-21-0-0-0-1000" + ch + "Classes";
+    EXPECT_FALSE(IsSystemKey(HKEY_USERS, (lookAlike + "\\CLSID").c_str()));
+    // The character, then a "_" of its own.
+    const std::string classesHive = "S-1-5-21-0-0-0-1000" + ch + "_Classes";
+    EXPECT_TRUE(IsSystemKey(HKEY_USERS, (classesHive + "\\CLSID").c_str()));
 }
