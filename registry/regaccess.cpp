@@ -208,15 +208,15 @@ std::wstring RootSpelling(HKEY hRoot, const std::wstring& rootName)
     return rootName;
 }
 
-// Whether hParent, which names[0..count) below hRoot led to, is still whose
-// the root is: a link on the way may lead within the same user's hives, or
+// Whether hKey, which names[0..count) below hRoot led to, is still whose the
+// root is: a link on the way may lead within the same user's hives, or
 // within the machine's, and nowhere else. Anywhere else gives kLinkOnTheWay
 // and *pLinkAt names the path and where it led. The check is made on the
 // handle that is then used, so nothing can be moved in between.
-LONG CheckParentOwner(HKEY hRoot, const KeyNames& names, size_t count, HKEY hParent, std::wstring* pLinkAt)
+LONG CheckStaysWithRoot(HKEY hRoot, const KeyNames& names, size_t count, HKEY hKey, std::wstring* pLinkAt)
 {
-    std::wstring parentName;
-    LONG rc = ReadKeyName(hParent, &parentName);
+    std::wstring keyName;
+    LONG rc = ReadKeyName(hKey, &keyName);
     if (rc != ERROR_SUCCESS)
         return rc;
     std::wstring rootName;
@@ -224,38 +224,80 @@ LONG CheckParentOwner(HKEY hRoot, const KeyNames& names, size_t count, HKEY hPar
     rc = ReadRootOwners(hRoot, names[0], &rootName, &owners);
     if (rc != ERROR_SUCCESS)
         return rc;
-    const std::wstring parentOwner = OwnerOfName(parentName);
+    const std::wstring keyOwner = OwnerOfName(keyName);
     for (const std::wstring& owner : owners) {
-        if (!parentOwner.empty() && parentOwner == owner)
+        if (!keyOwner.empty() && keyOwner == owner)
             return ERROR_SUCCESS;
     }
     if (pLinkAt)
-        *pLinkAt = RootSpelling(hRoot, rootName) + L"\\" + JoinKeyNames(names, count) + L" leads to " + parentName;
+        *pLinkAt = RootSpelling(hRoot, rootName) + L"\\" + JoinKeyNames(names, count) + L" leads to " + keyName;
     return static_cast<LONG>(kLinkOnTheWay);
 }
 
-// Opens subKey below hRoot with access, the key itself: a key that is a link
-// is opened as the link, never as its target. The keys on the way are opened
-// as the system resolves them (WoW64's view of the 32-bit keys and the
-// system's own links keep working), asking no right on them, and a link
-// among them counts only where it stays whose the root is.
-LONG OpenKeyAsItself(HKEY hRoot, LPCSTR subKey, REGSAM access, HKEY* phKey, std::wstring* pLinkAt)
+// What a path's last name is opened as when that key is a link.
+enum NamedKey {
+    // The link itself: a tree that is a link goes as the link, and its
+    // target stays.
+    namedKeyItself,
+    // Where it leads, as a key on the way: the values of the key reached are
+    // read or deleted, which touches nothing else (the system's own links
+    // end such paths: WoW64's Software\Classes leads into Classes\Wow6432Node).
+    namedKeyFollowed,
+};
+
+// Opens subKey below hRoot with access. The keys on the way are opened as the
+// system resolves them (WoW64's view of the 32-bit keys and the system's own
+// links keep working), asking no right on them; the key the path names as
+// named says. A link, wherever the system follows it, counts only where it
+// stays whose the root is.
+LONG OpenCheckedKey(HKEY hRoot, LPCSTR subKey, REGSAM access, NamedKey named, HKEY* phKey, std::wstring* pLinkAt)
 {
     const KeyNames names = SplitKeyNames(subKey);
     // The empty path opens hRoot once more, as a handle of its own.
     if (names.empty())
         return RegOpenKeyExW(hRoot, L"", 0, access, phKey);
+
+    if (named == namedKeyFollowed) {
+        CUniqueKey key;
+        LONG rc = RegOpenKeyExW(hRoot, JoinKeyNames(names, names.size()).c_str(), 0, access, key.put());
+        if (rc != ERROR_SUCCESS)
+            return rc;
+        rc = CheckStaysWithRoot(hRoot, names, names.size(), key.get(), pLinkAt);
+        if (rc != ERROR_SUCCESS)
+            return rc;
+        *phKey = key.release();
+        return ERROR_SUCCESS;
+    }
+
     if (names.size() == 1)
         return RegOpenKeyExW(hRoot, names[0].c_str(), REG_OPTION_OPEN_LINK, access, phKey);
-
     CUniqueKey parent;
     LONG rc = RegOpenKeyExW(hRoot, JoinKeyNames(names, names.size() - 1).c_str(), 0, 0, parent.put());
     if (rc != ERROR_SUCCESS)
         return rc;
-    rc = CheckParentOwner(hRoot, names, names.size() - 1, parent.get(), pLinkAt);
+    rc = CheckStaysWithRoot(hRoot, names, names.size() - 1, parent.get(), pLinkAt);
     if (rc != ERROR_SUCCESS)
         return rc;
     return RegOpenKeyExW(parent.get(), names.back().c_str(), REG_OPTION_OPEN_LINK, access, phKey);
+}
+
+// OpenRegKey for either kind of use.
+LONG OpenNamedKey(LPCSTR subKey, HKEY* phKey, HKEY hRoot, REGSAM access, NamedKey named, std::wstring* pLinkAt)
+{
+    *phKey = NULL;
+    if (pLinkAt)
+        pLinkAt->clear();
+    // The caller's next registry call fails on the null handle and reports
+    // that itself.
+    if (!hRoot)
+        return ERROR_SUCCESS;
+
+    // For an empty path this opens a new handle to hRoot, never hRoot
+    // itself, so callers close only what they opened.
+    const LONG rc = OpenCheckedKey(hRoot, subKey, access, named, phKey, pLinkAt);
+    if (rc != ERROR_SUCCESS)
+        *phKey = NULL;
+    return rc;
 }
 
 // Deletes the key hKey holds through that handle, never by its name: a name
@@ -311,20 +353,7 @@ BOOL NamesParentKey(LPCSTR subKey)
 
 LONG OpenRegKey(LPCSTR subKey, HKEY* phKey, HKEY hRoot, REGSAM access, std::wstring* pLinkAt)
 {
-    *phKey = NULL;
-    if (pLinkAt)
-        pLinkAt->clear();
-    // The caller's next registry call fails on the null handle and reports
-    // that itself.
-    if (!hRoot)
-        return ERROR_SUCCESS;
-
-    // For an empty path this opens a new handle to hRoot, never hRoot
-    // itself, so callers close only what they opened.
-    const LONG rc = OpenKeyAsItself(hRoot, subKey, access, phKey, pLinkAt);
-    if (rc != ERROR_SUCCESS)
-        *phKey = NULL;
-    return rc;
+    return OpenNamedKey(subKey, phKey, hRoot, access, namedKeyFollowed, pLinkAt);
 }
 
 void CloseRegKey(HKEY hKey)
@@ -426,7 +455,7 @@ LONG DeleteRegTree(LPCSTR subKey, HKEY hParent, std::wstring* pLinkAt)
     if (NamesParentKey(subKey))
         return ERROR_BAD_PATHNAME;
     CUniqueKey key;
-    const LONG rc = OpenRegKey(subKey, key.put(), hParent, kTreeAccess, pLinkAt);
+    const LONG rc = OpenNamedKey(subKey, key.put(), hParent, kTreeAccess, namedKeyItself, pLinkAt);
     if (rc != ERROR_SUCCESS)
         return rc;
     if (!key)
@@ -448,7 +477,7 @@ LONG FindRegKey(LPCSTR subKey, HKEY hParent, std::wstring* pLinkAt)
     if (NamesParentKey(subKey))
         return ERROR_BAD_PATHNAME;
     CUniqueKey key;
-    const LONG rc = OpenRegKey(subKey, key.put(), hParent, kTreeAccess, pLinkAt);
+    const LONG rc = OpenNamedKey(subKey, key.put(), hParent, kTreeAccess, namedKeyItself, pLinkAt);
     return rc == ERROR_SUCCESS && !key ? ERROR_INVALID_HANDLE : rc;
 }
 

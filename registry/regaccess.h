@@ -2,14 +2,16 @@
 // Operations that take a root handle take the subkey path alone. Every
 // handle opened here is closed before the call returns.
 //
-// The run may act as SYSTEM among hives that users control, so every key
-// named here is opened as itself: a key that is a registry link is the link,
-// never its target, and inside a tree nothing is followed. A link on the way
-// to the key (a key of the path above it) is followed only where it stays
-// whose the root is: within the machine's keys, or within one user's hive
-// and that user's classes. Anywhere else the operation gives kLinkOnTheWay
-// (common/files.h), touches nothing, and *pLinkAt, where given, names the
-// path and where it led, as
+// The run may act as SYSTEM among hives that users control, so a link (a
+// key of type REG_LINK) is followed only where it stays whose the path's
+// root is: within the machine's keys, or within one user's hive and that
+// user's classes. That holds for every link the system follows on the way to
+// a key, and for the key a value or read names, whose values are those of
+// the key it leads to. A key tree is never followed into: the key a tree
+// operation names is opened as itself (a link goes as the link, its target
+// stays), and so is every key inside it. A link that leads elsewhere gives
+// kLinkOnTheWay (common/files.h), nothing is touched, and *pLinkAt, where
+// given, names the path and where it led, as
 //     HKEY_CURRENT_USER\Software\Diziva leads to \REGISTRY\MACHINE\SOFTWARE\OtherVendor
 #pragma once
 
@@ -23,6 +25,8 @@
 // the Win32 code of the failure (ERROR_ACCESS_DENIED when the account may
 // not open it so), which the caller reports. A null root gives
 // ERROR_SUCCESS with *phKey null. An empty path gives a handle of its own.
+// A key that is a link is opened where it leads, if that stays whose the
+// root is (above).
 LONG OpenRegKey(LPCSTR subKey, HKEY* phKey, HKEY hRoot, REGSAM access = MAXIMUM_ALLOWED,
                 std::wstring* pLinkAt = NULL);
 // Closes hKey; a null handle is ignored.

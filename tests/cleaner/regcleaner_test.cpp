@@ -437,8 +437,13 @@ TEST_F(RegCleanerTest, AnEntryBehindALinkOutOfTheHiveIsRefusedAndItsItemsMayRema
     SetRegString(HKEY_LOCAL_MACHINE, target + "\\Values", "Name", "1");
     const RegistryLink way(HKEY_CURRENT_USER, Sub("Way"), NativeKeyName(HKEY_LOCAL_MACHINE, target));
     WriteInfo(InfoFile((KeyPath("Way\\Tree") + "=\r\n" + KeyPath("Way\\Values") + "=\"Name\"\r\n").c_str(), nullptr));
+    // The tree names the link on its way; the value, whose key is followed
+    // as the keys on the way are, the whole path.
     const std::vector<std::string> names = {KeyPath("Way\\Tree"), KeyPath("Way\\Values") + " : Name"};
-    const std::string linkAt = UpperAscii(KeyPath("Way") + " leads to ") + NativeKeyName(HKEY_LOCAL_MACHINE, target);
+    const std::vector<std::string> linkAt = {
+        UpperAscii(KeyPath("Way") + " leads to ") + NativeKeyName(HKEY_LOCAL_MACHINE, target),
+        UpperAscii(KeyPath("Way\\Values") + " leads to ") + NativeKeyName(HKEY_LOCAL_MACHINE, target + "\\Values"),
+    };
 
     for (BOOL preview : {TRUE, FALSE}) {
         SCOPED_TRACE(preview ? "preview" : "removal");
@@ -448,7 +453,7 @@ TEST_F(RegCleanerTest, AnEntryBehindALinkOutOfTheHiveIsRefusedAndItsItemsMayRema
         for (size_t i = 0; i < names.size(); ++i) {
             EXPECT_EQ(names[i], std::string(step.items[i].name));
             EXPECT_EQ(outcomeRefused, step.items[i].outcome);
-            EXPECT_EQ(linkAt, UpperAscii(Utf8Text(step.items[i].linkAt)));
+            EXPECT_EQ(linkAt[i], UpperAscii(Utf8Text(step.items[i].linkAt)));
         }
         RunOutcome outcome;
         outcome.started = TRUE;

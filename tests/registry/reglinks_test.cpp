@@ -134,8 +134,8 @@ protected:
 } // namespace
 
 // The key a path names is a link: the tree deletion and its look find the
-// link, the deletion takes the link alone, and a value named in it is the
-// link's (it has none), never the target's.
+// link, and the deletion takes the link alone. The values of a link are
+// those of where it leads, which here is not the user's: refused.
 TEST_F(RegLinksTest, ALinkThatThePathNamesGoesAsItselfAndItsTargetStays)
 {
     const Place target = Below(Machine(), "Target");
@@ -144,13 +144,31 @@ TEST_F(RegLinksTest, ALinkThatThePathNamesGoesAsItselfAndItsTargetStays)
     const RegistryLink made(HKEY_CURRENT_USER, link, NativeKeyName(target.root, target.subKey));
     ASSERT_EQ("target", GetRegString(HKEY_CURRENT_USER, link, "v"));
 
-    EXPECT_EQ(ERROR_FILE_NOT_FOUND, DeleteRegValue(link.c_str(), "v", HKEY_CURRENT_USER));
-    EXPECT_STREQ("", (LPCSTR)ReadRegValue(link.c_str(), "v", HKEY_CURRENT_USER));
+    const CRegValueKey values(link.c_str(), HKEY_CURRENT_USER);
+    EXPECT_EQ(static_cast<LONG>(kLinkOnTheWay), values.Delete("v"));
+    EXPECT_EQ(LinkText("HKEY_CURRENT_USER", link, target), Upper(values.LinkAt()));
     EXPECT_EQ(ERROR_SUCCESS, FindRegKey(link.c_str(), HKEY_CURRENT_USER));
     EXPECT_EQ(ERROR_SUCCESS, DeleteRegTree(link.c_str(), HKEY_CURRENT_USER));
 
     EXPECT_FALSE(RegKeyExistsAsItself(HKEY_CURRENT_USER, link));
     ExpectTargetKept(target);
+}
+
+// The values of a link that stays in the hive are those of where it leads,
+// as the system's own links need (WoW64's Software\Classes leads into
+// Classes\Wow6432Node).
+TEST_F(RegLinksTest, TheValuesOfALinkWithinTheHiveAreThoseOfItsTarget)
+{
+    const Place target = Below(User(), "Target");
+    MakeTarget(target);
+    const std::string link = User().subKey + "\\Link";
+    const RegistryLink made(HKEY_CURRENT_USER, link, NativeKeyName(target.root, target.subKey));
+
+    EXPECT_STREQ("target", (LPCSTR)ReadRegValue(link.c_str(), "v", HKEY_CURRENT_USER));
+    EXPECT_EQ(ERROR_SUCCESS, DeleteRegValue(link.c_str(), "v", HKEY_CURRENT_USER));
+
+    EXPECT_FALSE(RegValueExists(target.root, target.subKey, "v"));
+    EXPECT_TRUE(RegKeyExistsAsItself(HKEY_CURRENT_USER, link));
 }
 
 // Inside a tree nothing is followed: each link in it goes as the link,
@@ -248,6 +266,8 @@ TEST_F(RegLinksTest, EveryOperationRefusesALinkOnTheWayOutOfTheHive)
         std::function<LONG(std::wstring*)> operation;
         std::string linkAt;   // the path above the key, upper-case with where it led; "" when not told
     };
+    // A tree operation names the link on the way; a value or a read, whose
+    // key is followed as the keys on the way are, the whole path.
     const std::string wayLeads = LinkText("HKEY_CURRENT_USER", way, target);
     const std::string treeLeads = LinkText("HKEY_CURRENT_USER", tree, Below(target, "Tree"));
     const Case cases[] = {
@@ -263,7 +283,7 @@ TEST_F(RegLinksTest, EveryOperationRefusesALinkOnTheWayOutOfTheHive)
              *pLinkAt = key.LinkAt();
              return rc;
          },
-         wayLeads},
+         treeLeads},
         {"value look",
          [&](std::wstring* pLinkAt) {
              const CRegValueKey key(tree.c_str(), hkcu);
@@ -271,7 +291,7 @@ TEST_F(RegLinksTest, EveryOperationRefusesALinkOnTheWayOutOfTheHive)
              *pLinkAt = key.LinkAt();
              return rc;
          },
-         wayLeads},
+         treeLeads},
         {"one value's deletion",
          [&](std::wstring*) {
              LONG openError = ERROR_SUCCESS;
