@@ -1,6 +1,18 @@
 // Registry keys named as text: a root name, a backslash and the subkey path.
 // Operations that take a root handle take the subkey path alone. Every
 // handle opened here is closed before the call returns.
+//
+// The run may act as SYSTEM among hives that users control, so a link (a
+// key of type REG_LINK) is followed only where it stays whose the path's
+// root is: within the machine's keys, or within one user's hive and that
+// user's classes. That holds for every link the system follows on the way to
+// a key, and for the key a value or read names, whose values are those of
+// the key it leads to. A key tree is never followed into: the key a tree
+// operation names is opened as itself (a link goes as the link, its target
+// stays), and so is every key inside it. A link that leads elsewhere gives
+// kLinkOnTheWay (common/files.h), nothing is touched, and *pLinkAt, where
+// given, names the path and where it led, as
+//     HKEY_CURRENT_USER\Software\Diziva leads to \REGISTRY\MACHINE\SOFTWARE\OtherVendor
 #pragma once
 
 #include <string>
@@ -13,7 +25,10 @@
 // the Win32 code of the failure (ERROR_ACCESS_DENIED when the account may
 // not open it so), which the caller reports. A null root gives
 // ERROR_SUCCESS with *phKey null. An empty path gives a handle of its own.
-LONG OpenRegKey(LPCSTR subKey, HKEY* phKey, HKEY hRoot, REGSAM access = MAXIMUM_ALLOWED);
+// A key that is a link is opened where it leads, if that stays whose the
+// root is (above).
+LONG OpenRegKey(LPCSTR subKey, HKEY* phKey, HKEY hRoot, REGSAM access = MAXIMUM_ALLOWED,
+                std::wstring* pLinkAt = NULL);
 // Closes hKey; a null handle is ignored.
 void CloseRegKey(HKEY hKey);
 // The text of value valueName ("" for the default value): REG_SZ,
@@ -37,10 +52,12 @@ std::wstring ReadRegStringRawW(LPCSTR subKey, LPCWSTR valueName, HKEY hRoot, DWO
 // empty path, and a path of separators only, which is empty once the
 // registry has dropped the trailing separators (it opens "a\\" as "a").
 BOOL NamesParentKey(LPCSTR subKey);
-// Deletes subKey below hParent with its whole subtree, depth first; stops at
-// the first failure and returns its Win32 code (ERROR_SUCCESS when gone). An
-// empty subKey is refused with ERROR_BAD_PATHNAME: it would name hParent.
-LONG DeleteRegTree(LPCSTR subKey, HKEY hParent);
+// Deletes subKey below hParent with its whole subtree, depth first, each key
+// through its own handle; stops at the first failure and returns its Win32
+// code (ERROR_SUCCESS when gone). A link in the tree, or named by subKey,
+// goes as itself and its target stays. An empty subKey is refused with
+// ERROR_BAD_PATHNAME: it would name hParent.
+LONG DeleteRegTree(LPCSTR subKey, HKEY hParent, std::wstring* pLinkAt = NULL);
 // Deletes one value ("" for the default value) of subKey below hRoot:
 // ERROR_SUCCESS, or the code of the call that failed (ERROR_FILE_NOT_FOUND
 // for a missing key or value). *pOpenError gets OpenRegKey's code.
@@ -48,7 +65,7 @@ LONG DeleteRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenEr
 // What DeleteRegTree would find, changing nothing: ERROR_SUCCESS when the
 // key is there, else the code that the deletion would meet first
 // (ERROR_BAD_PATHNAME for a path naming hParent).
-LONG FindRegKey(LPCSTR subKey, HKEY hParent);
+LONG FindRegKey(LPCSTR subKey, HKEY hParent, std::wstring* pLinkAt = NULL);
 // One key opened once for several of its values: each value is then deleted
 // or looked for through the one handle, with the codes DeleteRegValue gives.
 // The key is opened at the first use, with the rights that use needs.
@@ -60,6 +77,9 @@ public:
 
     // OpenRegKey's code, once a value was deleted or looked for.
     LONG OpenError() const { return m_openError; }
+    // Where the open met a link leading elsewhere (OpenError() is then
+    // kLinkOnTheWay); "" otherwise.
+    const std::wstring& LinkAt() const { return m_linkAt; }
     LONG Delete(LPCSTR valueName) const;
     LONG Find(LPCSTR valueName) const;
 
@@ -71,6 +91,7 @@ private:
     HKEY m_hRoot;
     mutable CUniqueKey m_key;
     mutable LONG m_openError = ERROR_SUCCESS;
+    mutable std::wstring m_linkAt;
     mutable BOOL m_bOpened = FALSE;
 };
 

@@ -134,10 +134,11 @@ void CRegCleaner::CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* 
         } else if (KeepsKey(hNamedRoot, subKey)) {
             RecordItem(m_ctx, pStep, KeptItem(itemKey, keyPath, kKeptWhy));
         } else {
+            std::wstring linkAt;
             RecordItem(m_ctx, pStep,
                        RemoveOrLook(
-                           m_ctx, itemKey, keyPath, [&] { return DeleteRegTree(subKey, hRoot); },
-                           [&] { return FindRegKey(subKey, hRoot); }));
+                           m_ctx, itemKey, keyPath, [&] { return DeleteRegTree(subKey, hRoot, &linkAt); },
+                           [&] { return FindRegKey(subKey, hRoot, &linkAt); }, &linkAt));
         }
         m_ctx.reporter.ShowBusy(FALSE);
         return;
@@ -162,7 +163,8 @@ void CRegCleaner::CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* 
             continue;
         }
         const ItemResult value = RemoveOrLook(
-            m_ctx, itemValue, valuePath, [&] { return key.Delete(valueName); }, [&] { return key.Find(valueName); });
+            m_ctx, itemValue, valuePath, [&] { return key.Delete(valueName); }, [&] { return key.Find(valueName); },
+            &key.LinkAt());
         if (key.OpenError() == ERROR_ACCESS_DENIED)
             m_ctx.reporter.KeyAccessDenied(keyPath);
         RecordItem(m_ctx, pStep, value);

@@ -71,13 +71,59 @@ const char* const kSoftwareKeys[] = {
     "POLICIES",
 };
 
+// The machine's hives other than its software: the system, the accounts and
+// their security, the hardware found at start-up, the boot configuration,
+// the driver database, the early-launch drivers and the servicing store.
 const char* const kMachineKeys[] = {
-    "SYSTEM", "SAM", "SECURITY", "HARDWARE",
-    "SYSTEM\\CURRENTCONTROLSET", "SYSTEM\\CURRENTCONTROLSET\\SERVICES", "SYSTEM\\CURRENTCONTROLSET\\CONTROL",
-    "SYSTEM\\CONTROLSET001", "SYSTEM\\CONTROLSET001\\SERVICES", "SYSTEM\\CONTROLSET001\\CONTROL",
+    "SYSTEM", "SAM", "SECURITY", "HARDWARE", "BCD00000000", "DRIVERS", "ELAM", "COMPONENTS",
 };
 
+// A control set, and its keys that start and set up the drivers and services.
+const char* const kControlSetKeys[] = {"", "SERVICES", "CONTROL"};
+
 const char* const kConfigKeys[] = {"SOFTWARE", "SYSTEM"};
+
+// Whether name (upper case) starts a character at index i: a trail byte
+// may have the value of any ASCII letter, digit or sign.
+BOOL StartsCharacterAt(const std::string& name, size_t i)
+{
+    size_t at = 0;
+    while (at < i)
+        at += (IsDBCSLeadByte(static_cast<BYTE>(name[at])) && at + 1 < name.size()) ? 2 : 1;
+    return at == i;
+}
+
+// Whether name (upper case) ends with the ASCII text ending, its first
+// character a character of name and not a trail byte.
+BOOL EndsWithText(const std::string& name, const std::string& ending)
+{
+    return name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0 &&
+           StartsCharacterAt(name, name.size() - ending.size());
+}
+
+// The current control set and the numbered ones ("CONTROLSET002"): three
+// digits, as the system numbers them.
+BOOL IsControlSetName(const std::string& name)
+{
+    if (name == "CURRENTCONTROLSET")
+        return TRUE;
+    const std::string prefix = "CONTROLSET";
+    if (name.size() != prefix.size() + 3 || name.compare(0, prefix.size(), prefix) != 0)
+        return FALSE;
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9')
+            return FALSE;
+    }
+    return TRUE;
+}
+
+// The machine's keys other than its software tree.
+BOOL IsMachineKey(const KeyNames& names)
+{
+    if (names.size() >= 2 && names[0] == "SYSTEM" && IsControlSetName(names[1]))
+        return IsListed(JoinKeyNames(names.begin() + 2, names.end()), kControlSetKeys);
+    return IsListed(JoinKeyNames(names.begin(), names.end()), kMachineKeys);
+}
 
 // names[from..] below a class tree (HKEY_CLASSES_ROOT or a "Classes" key),
 // where "Wow6432Node" holds the 32-bit view of the same keys.
@@ -119,13 +165,18 @@ BOOL IsSystemKey(HKEY hRoot, LPCSTR subKey)
     if (hRoot == HKEY_LOCAL_MACHINE) {
         if (names[0] == "SOFTWARE")
             return IsSoftwareKey(names, 1);
-        return IsListed(JoinKeyNames(names.begin(), names.end()), kMachineKeys);
+        return IsMachineKey(names);
     }
     if (hRoot == HKEY_CURRENT_USER)
         return IsUserKey(names, 0);
-    // Each key right below HKEY_USERS is a user's hive (".DEFAULT" too).
-    if (hRoot == HKEY_USERS)
+    // Each key right below HKEY_USERS is a user's hive (".DEFAULT" too), or
+    // a user's classes hive ("<SID>_Classes"), which holds the user's class
+    // registrations as a "Classes" key does.
+    if (hRoot == HKEY_USERS) {
+        if (EndsWithText(names[0], "_CLASSES"))
+            return IsClassKey(names, 1);
         return IsUserKey(names, 1);
+    }
     if (hRoot == HKEY_CLASSES_ROOT)
         return IsClassKey(names, 0);
     if (hRoot == HKEY_CURRENT_CONFIG)

@@ -1,7 +1,9 @@
 // Keys that hold the system itself: the roots' well-known trees (the
-// machine's software, system, security and hardware trees; each user's
-// hive and its software tree; the keys that register programs, classes,
-// uninstallers and programs started at logon). The information file comes
+// machine's hives: software, system with each of its control sets,
+// security, hardware, boot configuration, drivers, early-launch drivers and
+// components; each user's hive and its software tree, and each user's
+// classes hive; the keys that register programs, classes, uninstallers and
+// programs started at logon). The information file comes
 // from outside the program, and the program runs with administrator rights,
 // so such a tree is never deleted whatever the file says; the keys below
 // these, and named values inside them, stay the file's to remove.

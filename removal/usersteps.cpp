@@ -156,10 +156,11 @@ void RemoveItemsIn(const RunContext& ctx, const UserFolder& folder, const ShellF
 void RemoveUserTree(const RunContext& ctx, HKEY hUser, StepResult* pStep)
 {
     const CString subKey = StripLeadingBackslash(kThirdPartyTree);
+    std::wstring linkAt;
     RecordItem(ctx, pStep,
                RemoveOrLook(
-                   ctx, itemKey, "HKEY_CURRENT_USER\\" + subKey, [&] { return DeleteRegTree(subKey, hUser); },
-                   [&] { return FindRegKey(subKey, hUser); }));
+                   ctx, itemKey, "HKEY_CURRENT_USER\\" + subKey, [&] { return DeleteRegTree(subKey, hUser, &linkAt); },
+                   [&] { return FindRegKey(subKey, hUser, &linkAt); }, &linkAt));
 }
 
 // A folder the user's hive names, taken only where it is a plain local
@@ -278,11 +279,12 @@ StepResult RemoveFixedTrees(const RunContext& ctx)
     step.name = "fixed registry trees";
     RemoveUserTree(ctx, HKEY_CURRENT_USER, &step);
     const CString subKey = StripLeadingBackslash(kC3poTree);
+    std::wstring linkAt;
     RecordItem(ctx, &step,
                RemoveOrLook(
                    ctx, itemKey, "HKEY_LOCAL_MACHINE\\" + subKey,
-                   [&] { return DeleteRegTree(subKey, HKEY_LOCAL_MACHINE); },
-                   [&] { return FindRegKey(subKey, HKEY_LOCAL_MACHINE); }));
+                   [&] { return DeleteRegTree(subKey, HKEY_LOCAL_MACHINE, &linkAt); },
+                   [&] { return FindRegKey(subKey, HKEY_LOCAL_MACHINE, &linkAt); }, &linkAt));
     return step;
 }
 

@@ -13,7 +13,9 @@
 #include "driver/uidriver.h"
 #include "framework/handles.h"
 #include "registry/regcleaner.h"
+#include "support/registrylink.h"
 #include "support/scratch.h"
+#include "support/snapshot.h"
 
 namespace {
 
@@ -419,6 +421,46 @@ TEST_F(RegCleanerTest, EachKeyAndValueIsReportedAndAPreviewFindsTheSame)
         EXPECT_EQ(preview, RegKeyExists(HKEY_CURRENT_USER, Sub("Tree\\Sub")));
         ExpectValues(preview, "Values", {"v", ""});
         EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, Sub("Root\\Canary")));
+    }
+    ExpectNoBox();
+}
+
+// An entry whose path a link leads out of the hive is refused, key and value
+// alike, with where the link led, in a removal and in a preview; the run's
+// outcome then says that items may remain, and nothing behind the link is
+// touched.
+TEST_F(RegCleanerTest, AnEntryBehindALinkOutOfTheHiveIsRefusedAndItsItemsMayRemain)
+{
+    const ScratchKey machine(HKEY_LOCAL_MACHINE);
+    const std::string target = machine.SubKey() + "\\Target";
+    SetRegString(HKEY_LOCAL_MACHINE, target + "\\Tree\\Sub", "v", "1");
+    SetRegString(HKEY_LOCAL_MACHINE, target + "\\Values", "Name", "1");
+    const RegistryLink way(HKEY_CURRENT_USER, Sub("Way"), NativeKeyName(HKEY_LOCAL_MACHINE, target));
+    WriteInfo(InfoFile((KeyPath("Way\\Tree") + "=\r\n" + KeyPath("Way\\Values") + "=\"Name\"\r\n").c_str(), nullptr));
+    // The tree names the link on its way; the value, whose key is followed
+    // as the keys on the way are, the whole path.
+    const std::vector<std::string> names = {KeyPath("Way\\Tree"), KeyPath("Way\\Values") + " : Name"};
+    const std::vector<std::string> linkAt = {
+        UpperAscii(KeyPath("Way") + " leads to ") + NativeKeyName(HKEY_LOCAL_MACHINE, target),
+        UpperAscii(KeyPath("Way\\Values") + " leads to ") + NativeKeyName(HKEY_LOCAL_MACHINE, target + "\\Values"),
+    };
+
+    for (BOOL preview : {TRUE, FALSE}) {
+        SCOPED_TRACE(preview ? "preview" : "removal");
+        const StepResult step = RunCleaner(FALSE, preview);
+
+        ASSERT_EQ(names.size(), step.items.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(names[i], std::string(step.items[i].name));
+            EXPECT_EQ(outcomeRefused, step.items[i].outcome);
+            EXPECT_EQ(linkAt[i], UpperAscii(Utf8Text(step.items[i].linkAt)));
+        }
+        RunOutcome outcome;
+        outcome.started = TRUE;
+        outcome.AddStep(step);
+        EXPECT_EQ(exitItemsRemain, ExitCodeFor(outcome));
+        EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, target + "\\Tree\\Sub"));
+        EXPECT_TRUE(RegValueExists(HKEY_LOCAL_MACHINE, target + "\\Values", "Name"));
     }
     ExpectNoBox();
 }

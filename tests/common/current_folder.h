@@ -1,6 +1,5 @@
 // Test helpers shared by the path and file tests: a scope that makes a folder
-// the current folder and puts the previous one back, and a double-byte
-// character whose trail byte is a backslash in the running code page.
+// the current folder and puts the previous one back.
 #pragma once
 
 #include <windows.h>
@@ -22,8 +21,3 @@ private:
 
 // The current folder as the system reports it.
 std::string CurrentFolder();
-
-// Two bytes that form one character of the ANSI code page and end in 0x5C,
-// the value of "\"; "" when the code page has no such character (any
-// single-byte code page).
-std::string DoubleByteCharEndingInBackslash();

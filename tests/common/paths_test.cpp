@@ -406,7 +406,7 @@ class PathsDoubleByte : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_ch = DoubleByteCharEndingInBackslash();
+        m_ch = DoubleByteCharEndingIn();
         if (m_ch.empty())
             GTEST_SKIP() << "code page " << GetACP() << " has no double-byte character ending in 0x5C";
     }

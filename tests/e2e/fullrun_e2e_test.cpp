@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/program.h"
+#include "support/registrylink.h"
 #include "support/sampleclient.h"
 #include "support/snapshot.h"
 
@@ -31,40 +32,6 @@ size_t FindEvent(const std::vector<std::string>& events, const std::string& pref
     }
     return events.size();
 }
-
-// A registry link, made and deleted as itself: deleting it by name would
-// delete its target.
-class RegistryLink {
-public:
-    RegistryLink(HKEY root, const std::string& subKey, const std::string& target) : m_root(root), m_subKey(subKey)
-    {
-        HKEY key = NULL;
-        EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExA(root, subKey.c_str(), 0, NULL, REG_OPTION_CREATE_LINK,
-                                                 KEY_ALL_ACCESS | KEY_CREATE_LINK, NULL, &key, NULL));
-        const std::wstring wide(target.begin(), target.end());
-        EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(key, L"SymbolicLinkValue", 0, REG_LINK,
-                                                reinterpret_cast<const BYTE*>(wide.data()),
-                                                static_cast<DWORD>(wide.size() * sizeof(WCHAR))));
-        RegCloseKey(key);
-    }
-    ~RegistryLink()
-    {
-        typedef LONG(WINAPI * DeleteKeyFn)(HANDLE);
-        const DeleteKeyFn deleteKey = reinterpret_cast<DeleteKeyFn>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtDeleteKey")));
-        HKEY key = NULL;
-        if (RegOpenKeyExA(m_root, m_subKey.c_str(), REG_OPTION_OPEN_LINK, DELETE, &key) == ERROR_SUCCESS) {
-            EXPECT_EQ(0, deleteKey(key));
-            RegCloseKey(key);
-        }
-    }
-    RegistryLink(const RegistryLink&) = delete;
-    RegistryLink& operator=(const RegistryLink&) = delete;
-
-private:
-    HKEY m_root;
-    std::string m_subKey;
-};
 
 // On 64-bit Windows a 32-bit program sees its own registry view and its own
 // SYSTEM folder (SysWOW64); the 64-bit view's keys and the real System32 are

@@ -2,7 +2,12 @@
 // the Start-menu folder trees, removed silently.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/program.h"
+#include "support/registrylink.h"
+#include "support/snapshot.h"
 
 namespace {
 
@@ -86,6 +91,53 @@ TEST_F(RunStepsTest, RemovesFixedTreesShortcutsAndMenuTreesAndNothingElse)
     EXPECT_FALSE(FolderExists(startMenu + "\\Programs\\Diziva ZezurUvur"));
     EXPECT_TRUE(FileExists(startMenu + "\\Programs\\Other\\d.lnk"));
     EXPECT_TRUE(FolderExists(startMenu + "\\Programs"));
+}
+
+// A user may make any key of the client's tree in their own hive a link, to
+// aim a run that acts as SYSTEM at a tree of the machine. The fixed tree that
+// is itself a link goes as the link; one that a link on its way leads out of
+// the hive is refused, the log naming where the link led. The machine's tree
+// stays whole either way.
+TEST_F(RunStepsTest, ALinkInTheUsersTreeNeverLeadsTheRunOutOfTheHive)
+{
+    const ScratchKey machine(HKEY_LOCAL_MACHINE);
+    const std::string agent = machine.SubKey() + "\\OtherVendor\\Agent";
+    SetRegString(HKEY_LOCAL_MACHINE, agent, "v", "1");
+    SetRegString(HKEY_LOCAL_MACHINE, agent + "\\Third Party\\Plugins", "v", "1");
+    const std::string client = "Software\\Diziva\\ZezurUvur\\Client";
+    const std::string item = "key    HKEY_CURRENT_USER\\" + std::string(kThirdParty);
+    struct Case {
+        const char* what;
+        std::string link;
+        std::string line;   // the item's line from its outcome on, upper-case
+    };
+    const Case cases[] = {
+        {"the tree is a link", kThirdParty, UpperAscii("removed      " + item)},
+        {"a link on the way", client,
+         UpperAscii("refused      " + item + "  (a link on the way: HKEY_CURRENT_USER\\" + client + " leads to ") +
+             NativeKeyName(HKEY_LOCAL_MACHINE, agent) + ")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteRegKeyTree(HKEY_CURRENT_USER, "Software\\Diziva");
+        CreateRegKey(HKEY_CURRENT_USER, c.link.substr(0, c.link.rfind('\\')));
+        const std::string log = temp / "run.log";
+        DeleteFileA(log.c_str());
+        {
+            const RegistryLink link(HKEY_CURRENT_USER, c.link, NativeKeyName(HKEY_LOCAL_MACHINE, agent));
+            ProgramRun program(temp / "bin");
+            EXPECT_EQ(0, program.Run("/noui \"/log=" + log + "\""));
+        }
+
+        std::vector<std::string> lines;
+        for (const std::string& line : TextLines(ReadTextFile(log))) {
+            if (line.find("\\Client\\Third Party") != std::string::npos)
+                lines.push_back(UpperAscii(line.substr(line.find("] ") + 2)));
+        }
+        EXPECT_EQ(std::vector<std::string>{c.line}, lines);
+        EXPECT_EQ("1", GetRegString(HKEY_LOCAL_MACHINE, agent, "v"));
+        EXPECT_EQ("1", GetRegString(HKEY_LOCAL_MACHINE, agent + "\\Third Party\\Plugins", "v"));
+    }
 }
 
 TEST_F(RunStepsTest, MissingDesktopValueSkipsShortcutsButNotTheStartMenu)

@@ -29,6 +29,19 @@ protected:
     ScratchKey m_scratch;
 };
 
+// In Shift-JIS, GBK and Big5 the trail byte of many characters has the value
+// of "\": a path is split into its names only as wide text.
+class RegDeleteDoubleByte : public RegDeleteTest {
+protected:
+    void SetUp() override
+    {
+        m_ch = DoubleByteCharEndingIn();
+        if (m_ch.empty())
+            GTEST_SKIP() << "code page " << GetACP() << " has no double-byte character ending in 0x5C";
+    }
+    std::string m_ch;
+};
+
 } // namespace
 
 TEST_F(RegDeleteTest, TreeThreeLevelsDeepGoesAndNothingBesideIt)
@@ -143,4 +156,22 @@ TEST_F(RegDeleteTest, DeleteRegValueRemovesOnlyTheNamedValue)
     EXPECT_NE(ERROR_SUCCESS, DeleteRegValue(key.c_str(), "Second", RootKeyFromName("HKEY_PERFORMANCE_DATA")));
     EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, key, "Second"));
     EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, key));
+}
+
+TEST_F(RegDeleteDoubleByte, TrailByteIsNoSeparator)
+{
+    const std::string folder = Sub(m_ch + "Dir");
+    const std::string tree = folder + "\\" + m_ch;
+    SetRegString(HKEY_CURRENT_USER, tree + "\\" + m_ch + "Sub", "v", "1");
+    SetRegString(HKEY_CURRENT_USER, tree, m_ch, "1");
+    SetRegString(HKEY_CURRENT_USER, tree, "Keep", "1");
+
+    EXPECT_EQ(ERROR_SUCCESS, DeleteRegValue(tree.c_str(), m_ch.c_str(), HKEY_CURRENT_USER));
+    EXPECT_FALSE(RegValueExists(HKEY_CURRENT_USER, tree, m_ch));
+    EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, tree, "Keep"));
+    EXPECT_EQ(ERROR_SUCCESS, FindRegKey(tree.c_str(), HKEY_CURRENT_USER));
+    EXPECT_EQ(ERROR_SUCCESS, DeleteRegTree(tree.c_str(), HKEY_CURRENT_USER));
+
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, tree));
+    EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, folder));
 }

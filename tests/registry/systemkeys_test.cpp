@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "registry/systemkeys.h"
+#include "support/scratch.h"
 
 TEST(SystemKey, WellKnownTreesInAnySpellingButNotTheKeysBelowThem)
 {
@@ -37,6 +38,16 @@ TEST(SystemKey, WellKnownTreesInAnySpellingButNotTheKeysBelowThem)
         {HKEY_LOCAL_MACHINE, "SOFTWARE\\Wow6432Node", TRUE},
         {HKEY_LOCAL_MACHINE, "SOFTWARE\\WOW6432NODE\\Microsoft\\Windows\\CurrentVersion\\Uninstall", TRUE},
         {HKEY_LOCAL_MACHINE, "SOFTWARE\\Wow6432Node\\Classes", TRUE},
+        // The machine's other hives, and every control set as the current one.
+        {HKEY_LOCAL_MACHINE, "BCD00000000", TRUE},
+        {HKEY_LOCAL_MACHINE, "drivers\\", TRUE},
+        {HKEY_LOCAL_MACHINE, "\\ELAM", TRUE},
+        {HKEY_LOCAL_MACHINE, "Components", TRUE},
+        {HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet", TRUE},
+        {HKEY_LOCAL_MACHINE, "SYSTEM\\ControlSet001\\Control", TRUE},
+        {HKEY_LOCAL_MACHINE, "SYSTEM\\ControlSet002", TRUE},
+        {HKEY_LOCAL_MACHINE, "system\\controlset002\\services\\", TRUE},
+        {HKEY_LOCAL_MACHINE, "SYSTEM\\\\ControlSet999\\Control", TRUE},
         // Each user's software tree, and each user's hive.
         {HKEY_CURRENT_USER, "Software", TRUE},
         {HKEY_CURRENT_USER, "SOFTWARE\\\\MICROSOFT\\", TRUE},
@@ -44,6 +55,12 @@ TEST(SystemKey, WellKnownTreesInAnySpellingButNotTheKeysBelowThem)
         {HKEY_USERS, ".DEFAULT", TRUE},
         {HKEY_USERS, "S-1-5-21-0-0-0-1000", TRUE},
         {HKEY_USERS, ".default\\Software\\Microsoft", TRUE},
+        // A user's classes hive, as HKEY_CLASSES_ROOT's registrations.
+        {HKEY_USERS, "S-1-5-21-0-0-0-1000_Classes", TRUE},
+        {HKEY_USERS, "S-1-5-21-0-0-0-1000_classes\\CLSID", TRUE},
+        {HKEY_USERS, "S-1-5-21-0-0-0-1000_Classes\\Interface\\", TRUE},
+        {HKEY_USERS, "S-1-5-21-0-0-0-1000_Classes\\TypeLib", TRUE},
+        {HKEY_USERS, "S-1-5-21-0-0-0-1000_Classes\\Wow6432Node\\AppID", TRUE},
         {HKEY_CLASSES_ROOT, "CLSID", TRUE},
         {HKEY_CURRENT_CONFIG, "Software", TRUE},
         // One level below, and look-alikes: the file's to delete.
@@ -53,12 +70,23 @@ TEST(SystemKey, WellKnownTreesInAnySpellingButNotTheKeysBelowThem)
         {HKEY_LOCAL_MACHINE, "SOFTWARE\\Wow6432Node\\ZezurUvur", FALSE},
         {HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\ZezurUvur.Document", FALSE},
         {HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\zudriver", FALSE},
+        {HKEY_LOCAL_MACHINE, "SYSTEM\\ControlSet002\\Services\\zudriver", FALSE},
+        {HKEY_LOCAL_MACHINE, "SYSTEM\\ControlSet002\\Enum", FALSE},
+        {HKEY_LOCAL_MACHINE, "SYSTEM\\ControlSet02", FALSE},      // not three digits
+        {HKEY_LOCAL_MACHINE, "SYSTEM\\ControlSet0002", FALSE},
+        {HKEY_LOCAL_MACHINE, "SYSTEM\\ControlSetABC", FALSE},
+        {HKEY_LOCAL_MACHINE, "SYSTEM\\ZezurUvur", FALSE},
+        {HKEY_LOCAL_MACHINE, "DRIVERS\\ZezurUvur", FALSE},
+        {HKEY_LOCAL_MACHINE, "ControlSet002", FALSE},            // only below SYSTEM
         {HKEY_LOCAL_MACHINE, "SOFTWARE ", FALSE},
         {HKEY_LOCAL_MACHINE, "SOFTWARE2", FALSE},
         {HKEY_LOCAL_MACHINE, "Microsoft", FALSE},
         {HKEY_CURRENT_USER, "Software\\ZezurUvur", FALSE},
         {HKEY_CURRENT_USER, "Control Panel\\ZezurUvur", FALSE},
         {HKEY_USERS, ".DEFAULT\\Software\\ZezurUvur", FALSE},
+        {HKEY_USERS, "S-1-5-21-0-0-0-1000_Classes\\ZezurUvur.Document", FALSE},
+        {HKEY_USERS, "S-1-5-21-0-0-0-1000_Classes\\CLSID\\{00000000-0000-0000-0000-000000000001}", FALSE},
+        {HKEY_USERS, "S-1-5-21-0-0-0-1000\\CLSID", FALSE},     // a user's own hive has no classes at its top
         {HKEY_CLASSES_ROOT, "ZezurUvur.Document", FALSE},
         {HKEY_CLASSES_ROOT, "CLSID\\{00000000-0000-0000-0000-000000000001}", FALSE},
     };
@@ -66,4 +94,20 @@ TEST(SystemKey, WellKnownTreesInAnySpellingButNotTheKeysBelowThem)
         SCOPED_TRACE(c.path);
         EXPECT_EQ(c.system, IsSystemKey(c.root, c.path));
     }
+}
+
+// A user's classes hive is told by its name's ending; in Shift-JIS, GBK and
+// Big5 the trail byte of many characters has the value of "_", which then
+// starts no such ending.
+TEST(SystemKeyDoubleByte, TrailByteIsNoClassesHiveEnding)
+{
+    const std::string ch = DoubleByteCharEndingIn('_');
+    if (ch.empty())
+        GTEST_SKIP() << "code page " << GetACP() << " has no double-byte character ending in 0x5F";
+    // The character's own "_" and then "Classes": no classes hive.
+    const std::string lookAlike = "S-1-5-21-0-0-0-1000" + ch + "Classes";
+    EXPECT_FALSE(IsSystemKey(HKEY_USERS, (lookAlike + "\\CLSID").c_str()));
+    // The character, then a "_" of its own.
+    const std::string classesHive = "S-1-5-21-0-0-0-1000" + ch + "_Classes";
+    EXPECT_TRUE(IsSystemKey(HKEY_USERS, (classesHive + "\\CLSID").c_str()));
 }

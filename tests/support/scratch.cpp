@@ -102,14 +102,24 @@ TempFolder::~TempFolder()
     RemoveTree(m_path);
 }
 
-ScratchKey::ScratchKey() : m_subKey(std::string(kTestKeyRoot) + "\\" + UniqueName())
+ScratchKey::ScratchKey(HKEY root) : m_root(root), m_subKey(std::string(kTestKeyRoot) + "\\" + UniqueName())
 {
-    CreateRegKey(HKEY_CURRENT_USER, m_subKey);
+    CreateRegKey(m_root, m_subKey);
 }
 
 ScratchKey::~ScratchKey()
 {
-    DeleteRegKeyTree(HKEY_CURRENT_USER, m_subKey);
+    DeleteRegKeyTree(m_root, m_subKey);
+    // Elsewhere than in the user's registry (which the prefix's records leave
+    // out there) the tests' key goes with its last scratch key; it stays
+    // while another scratch key is in it.
+    if (m_root != HKEY_CURRENT_USER)
+        RegDeleteKeyA(m_root, kTestKeyRoot);
+}
+
+std::string ScratchKey::FullPath() const
+{
+    return RootKeyName(m_root) + "\\" + m_subKey;
 }
 
 HeldFile::HeldFile(const std::string& path, DWORD share)
@@ -497,4 +507,20 @@ std::vector<std::string> TextLines(const std::string& text)
         lines.push_back(line);
     }
     return lines;
+}
+
+std::string DoubleByteCharEndingIn(char trail)
+{
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        if (!IsDBCSLeadByte(static_cast<BYTE>(lead)))
+            continue;
+        const char bytes[2] = {static_cast<char>(lead), trail};
+        WCHAR wide[2];
+        // A pair the code page does not define would not survive the
+        // system's conversion to Unicode (file and key names are Unicode),
+        // so only a real character counts.
+        if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes, 2, wide, 2) == 1)
+            return std::string(bytes, 2);
+    }
+    return "";
 }

@@ -26,21 +26,22 @@ private:
     std::string m_path;
 };
 
-// A new key HKEY_CURRENT_USER\Software\CleanupTests\<unique>, deleted with its
-// subtree when the object goes.
+// A new key HKEY_CURRENT_USER\Software\CleanupTests\<unique> (or the same
+// below another root), deleted with its subtree when the object goes.
 class ScratchKey {
 public:
-    ScratchKey();
+    explicit ScratchKey(HKEY root = HKEY_CURRENT_USER);
     ~ScratchKey();
     ScratchKey(const ScratchKey&) = delete;
     ScratchKey& operator=(const ScratchKey&) = delete;
 
-    // The subkey path below HKEY_CURRENT_USER.
+    // The subkey path below the root.
     const std::string& SubKey() const { return m_subKey; }
-    // "HKEY_CURRENT_USER\" + SubKey().
-    std::string FullPath() const { return "HKEY_CURRENT_USER\\" + m_subKey; }
+    // The root's name, a backslash and SubKey() ("HKEY_CURRENT_USER\...").
+    std::string FullPath() const;
 
 private:
+    HKEY m_root;
     std::string m_subKey;
 };
 
@@ -126,6 +127,11 @@ bool RunsUnderWow64();
 // The Windows form of a path handed to a test through the environment: a
 // host path (/x/y) is turned into the drive path Wine shows it under.
 std::string WindowsPathFromEnv(const char* variable);
+
+// Two bytes that form one character of the ANSI code page and end in the
+// byte trail (0x5C, the value of "\", by default); "" when the code page has
+// no such character (any single-byte code page).
+std::string DoubleByteCharEndingIn(char trail = '\\');
 
 // Wide text as UTF-8, for messages and for comparing with a log.
 std::string Utf8Text(const std::wstring& text);
