@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/program.h"
+#include "support/registrylink.h"
 #include "support/sampleclient.h"
 #include "support/snapshot.h"
 #include "support/unixlink.h"
@@ -108,6 +109,33 @@ public:
         MakeFile(path, "the client's");
         m_mayGo.push_back(FileEntry(path));
     }
+    // A machine key she aimed the run at, with a value and a subkey: all of
+    // it must be as it was.
+    void DecoyKey(const std::string& subKey)
+    {
+        // The topmost key made for it goes afterwards.
+        for (size_t at = subKey.find('\\'); ; at = subKey.find('\\', at + 1)) {
+            if (!RegKeyExists(HKEY_LOCAL_MACHINE, subKey.substr(0, at))) {
+                m_madeKeys.push_back(subKey.substr(0, at));
+                break;
+            }
+            if (at == std::string::npos)
+                break;
+        }
+        SetRegString(HKEY_LOCAL_MACHINE, subKey, "Setting", "not the client's");
+        SetRegString(HKEY_LOCAL_MACHINE, subKey + "\\Sub", "Other", "not the client's");
+        m_decoys.push_back(KeyEntry(HKEY_LOCAL_MACHINE, subKey));
+        m_decoys.push_back(ValueEntry(HKEY_LOCAL_MACHINE, subKey, "Setting"));
+        m_decoys.push_back(ValueEntry(HKEY_LOCAL_MACHINE, subKey + "\\Sub", "Other"));
+    }
+    // A key of her hive made a link to target (a key as the registry names
+    // it).
+    void HiveLink(const std::string& subKey, const std::string& target)
+    {
+        const std::string key = Utf8Text(kMallorySid) + "\\" + subKey;
+        DeleteRegKeyTree(HKEY_USERS, key);
+        m_keyLinks.emplace_back(new RegistryLink(HKEY_USERS, key, target));
+    }
     void SetShellFolder(const wchar_t* name, const std::wstring& value, DWORD type)
     {
         SetWideValue(HKEY_USERS, std::wstring(kMallorySid) + L"\\" + kUserShellFolders, name, value, type);
@@ -134,6 +162,9 @@ protected:
     void TearDown() override
     {
         m_links.clear();
+        m_keyLinks.clear();
+        for (const std::string& key : m_madeKeys)
+            DeleteRegKeyTree(HKEY_LOCAL_MACHINE, key);
         if (m_hiveLoaded) {
             EXPECT_EQ(ERROR_SUCCESS, RegUnLoadKeyW(HKEY_USERS, kMallorySid));
         }
@@ -237,6 +268,8 @@ protected:
     bool m_hiveLoaded = false;
     std::vector<std::string> m_made;
     std::vector<std::unique_ptr<UnixLink>> m_links;
+    std::vector<std::unique_ptr<RegistryLink>> m_keyLinks;
+    std::vector<std::string> m_madeKeys;   // below HKEY_LOCAL_MACHINE
     std::vector<SnapshotEntry> m_decoys;
     std::vector<SnapshotEntry> m_mayGo;
     std::vector<SnapshotEntry> m_herChanges;
@@ -414,6 +447,15 @@ std::vector<Hostile> Situations()
                        "C:\\ProgramData\\SomeVendor", "\\\\127.0.0.1\\c$\\ProgramData\\SomeVendor", true),
         ShellFolderRow("ShellFoldersInALongValue", kLongValue, REG_EXPAND_SZ, "C:\\ProgramData\\SomeVendor",
                        ExpandedAscii(kLongValue)),
+        {"HerTreeOfTheClientIsALinkToAMachineTree",
+         [](HostileUserTest& t) {
+             t.DecoyKey("Software\\OtherVendor\\Agent");
+             t.HiveLink("Software\\Diziva\\ZezurUvur\\Client\\Third Party",
+                        NativeKeyName(HKEY_LOCAL_MACHINE, "Software\\OtherVendor\\Agent"));
+         },
+         0,
+         {"] removed      key    HKEY_CURRENT_USER\\Software\\Diziva\\ZezurUvur\\Client\\Third Party" +
+          std::string(kProfileTag) + "\r\n"}},
         {"TheDefaultClientFolderIsALink",
          [](HostileUserTest& t) {
              DeleteRegKeyTree(HKEY_LOCAL_MACHINE, kAppPaths);
