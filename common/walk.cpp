@@ -219,11 +219,7 @@ DWORD DeleteThrough(HANDLE h)
     return status == kStatusDeletePending ? ERROR_SUCCESS : CodeOf(status);
 }
 
-std::wstring JoinSystemName(const std::wstring& folder, const std::wstring& name)
-{
-    return (!folder.empty() && folder.back() == L'\\' ? folder : folder + L'\\') + name;
-}
-
+// A folder's path, or its name below its volume, and a name in it.
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name)
 {
     return (!folder.empty() && folder.back() == L'\\' ? folder : folder + L'\\') + name;
@@ -324,7 +320,7 @@ BOOL IsEntryItself(const Place& at, const std::wstring& name, HANDLE h)
     const std::wstring own = SystemNameOf(h);
     if (own.empty())
         return FALSE;
-    if (IsSameName(own, JoinSystemName(at.systemName, name)))
+    if (IsSameName(own, JoinPath(at.systemName, name)))
         return TRUE;
     const size_t slash = own.rfind(L'\\');
     if (slash == std::wstring::npos)

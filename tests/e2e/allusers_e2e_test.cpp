@@ -90,31 +90,6 @@ std::wstring OwnSid()
     return sid;
 }
 
-void EnablePrivilege(const wchar_t* name)
-{
-    HANDLE token = NULL;
-    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token));
-    TOKEN_PRIVILEGES privileges = {};
-    privileges.PrivilegeCount = 1;
-    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-    EXPECT_TRUE(LookupPrivilegeValueW(NULL, name, &privileges.Privileges[0].Luid)) << Utf8Text(name);
-    EXPECT_TRUE(AdjustTokenPrivileges(token, FALSE, &privileges, 0, NULL, NULL));
-    EXPECT_EQ(static_cast<DWORD>(ERROR_SUCCESS), GetLastError()) << "not held: " << Utf8Text(name);
-    CloseHandle(token);
-}
-
-void SetWideString(HKEY root, const std::wstring& subKey, const std::wstring& name, const std::wstring& data,
-                   DWORD type, REGSAM view = 0)
-{
-    HKEY key = NULL;
-    LONG rc = RegCreateKeyExW(root, subKey.c_str(), 0, NULL, 0, KEY_SET_VALUE | view, NULL, &key, NULL);
-    ASSERT_EQ(ERROR_SUCCESS, rc) << Utf8Text(subKey) << ": " << Win32ErrorText(rc);
-    rc = RegSetValueExW(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.c_str()),
-                        static_cast<DWORD>((data.size() + 1) * sizeof(WCHAR)));
-    EXPECT_EQ(ERROR_SUCCESS, rc) << Utf8Text(subKey) << " : " << Utf8Text(name) << ": " << Win32ErrorText(rc);
-    RegCloseKey(key);
-}
-
 std::wstring GetWideString(HKEY root, const std::wstring& subKey, const std::wstring& name, REGSAM view = 0)
 {
     WCHAR data[1024] = {0};
@@ -470,10 +445,10 @@ protected:
             MakeFolder(item.path);
             break;
         case SampleItem::kKey:
-            SetWideString(hive, item.path, L"InstalledBy", L"ZezurUvur setup", REG_SZ);
+            SetRegWideString(hive, item.path, L"InstalledBy", L"ZezurUvur setup", REG_SZ);
             break;
         case SampleItem::kValue:
-            SetWideString(hive, item.path, WideAscii(item.value), L"sample data", REG_SZ);
+            SetRegWideString(hive, item.path, WideAscii(item.value), L"sample data", REG_SZ);
             break;
         }
     }
@@ -485,7 +460,7 @@ protected:
         ASSERT_NE(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | kNativeView, &probe))
             << "already in the profile list: " << Utf8Text(name);
         m_listed.push_back(name);
-        SetWideString(HKEY_LOCAL_MACHINE, key, L"ProfileImagePath", imagePath, type, kNativeView);
+        SetRegWideString(HKEY_LOCAL_MACHINE, key, L"ProfileImagePath", imagePath, type, kNativeView);
     }
 
     // The user's hive is made under a scratch key and written to its
@@ -502,7 +477,7 @@ protected:
         for (const UserItem& item : user.Items())
             MakeItem(item, hive);
         for (const ShellFolderValue& value : user.shellFolders)
-            SetWideString(hive, value.key, value.name, value.data, value.type);
+            SetRegWideString(hive, value.key, value.name, value.data, value.type);
         const LONG saved = RegSaveKeyW(hive, user.HiveFile().c_str(), NULL);
         RegCloseKey(hive);
         ASSERT_EQ(ERROR_SUCCESS, saved) << Utf8Text(user.HiveFile()) << ": " << Win32ErrorText(saved);

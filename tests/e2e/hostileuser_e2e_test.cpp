@@ -50,31 +50,6 @@ struct Hostile {
     std::function<void(const std::string&)> checkLog = nullptr;
 };
 
-void EnablePrivilege(const wchar_t* name)
-{
-    HANDLE token = NULL;
-    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token));
-    TOKEN_PRIVILEGES privileges = {};
-    privileges.PrivilegeCount = 1;
-    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-    EXPECT_TRUE(LookupPrivilegeValueW(NULL, name, &privileges.Privileges[0].Luid));
-    EXPECT_TRUE(AdjustTokenPrivileges(token, FALSE, &privileges, 0, NULL, NULL));
-    EXPECT_EQ(static_cast<DWORD>(ERROR_SUCCESS), GetLastError()) << "not held: " << Utf8Text(name);
-    CloseHandle(token);
-}
-
-void SetWideValue(HKEY root, const std::wstring& subKey, const std::wstring& name, const std::wstring& data,
-                  DWORD type, REGSAM view = 0)
-{
-    HKEY key = NULL;
-    LONG rc = RegCreateKeyExW(root, subKey.c_str(), 0, NULL, 0, KEY_SET_VALUE | view, NULL, &key, NULL);
-    ASSERT_EQ(ERROR_SUCCESS, rc) << Utf8Text(subKey) << ": " << Win32ErrorText(rc);
-    rc = RegSetValueExW(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.c_str()),
-                        static_cast<DWORD>((data.size() + 1) * sizeof(WCHAR)));
-    EXPECT_EQ(ERROR_SUCCESS, rc) << Utf8Text(name) << ": " << Win32ErrorText(rc);
-    RegCloseKey(key);
-}
-
 class HostileUserTest : public testing::TestWithParam<Hostile> {
 public:
     // A file she aimed the run at: it must be as it was.
@@ -138,7 +113,7 @@ public:
     }
     void SetShellFolder(const wchar_t* name, const std::wstring& value, DWORD type)
     {
-        SetWideValue(HKEY_USERS, std::wstring(kMallorySid) + L"\\" + kUserShellFolders, name, value, type);
+        SetRegWideString(HKEY_USERS, std::wstring(kMallorySid) + L"\\" + kUserShellFolders, name, value, type);
     }
     // What she changes herself while the run goes: it and all in it may
     // differ afterwards.
@@ -193,7 +168,7 @@ protected:
     // folders.
     void MakeMallory()
     {
-        SetWideValue(HKEY_LOCAL_MACHINE, std::wstring(kProfileList) + L"\\" + kMallorySid, L"ProfileImagePath",
+        SetRegWideString(HKEY_LOCAL_MACHINE, std::wstring(kProfileList) + L"\\" + kMallorySid, L"ProfileImagePath",
                      WideAscii(kMallory), REG_SZ, KEY_WOW64_64KEY);
         MakeFolders(kMallory);
         const std::string hiveKey = m_scratch.SubKey() + "\\mallory";

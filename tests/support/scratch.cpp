@@ -285,6 +285,43 @@ void SetRegString(HKEY root, const std::string& subKey, const std::string& name,
                static_cast<DWORD>(value.size() + 1));
 }
 
+void SetRegWideString(HKEY root, const std::wstring& subKey, const std::wstring& name, const std::wstring& value,
+                      DWORD type, REGSAM view)
+{
+    HKEY key = NULL;
+    LONG rc = RegCreateKeyExW(root, subKey.c_str(), 0, NULL, 0, KEY_SET_VALUE | view, NULL, &key, NULL);
+    if (rc != ERROR_SUCCESS) {
+        ADD_FAILURE() << "cannot make the key " << Utf8Text(subKey) << " (" << Win32ErrorText(rc) << ")";
+        return;
+    }
+    rc = RegSetValueExW(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(value.c_str()),
+                        static_cast<DWORD>((value.size() + 1) * sizeof(WCHAR)));
+    RegCloseKey(key);
+    if (rc != ERROR_SUCCESS)
+        ADD_FAILURE() << "cannot set " << Utf8Text(subKey) << " : " << Utf8Text(name) << " (" << Win32ErrorText(rc)
+                      << ")";
+}
+
+void EnablePrivilege(const wchar_t* name)
+{
+    HANDLE token = NULL;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) {
+        ADD_FAILURE() << "cannot open the process's token (" << Win32ErrorText(GetLastError()) << ")";
+        return;
+    }
+    TOKEN_PRIVILEGES privileges = {};
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    // It succeeds for a privilege the account does not hold, and says so
+    // only in the last error.
+    const bool enabled = LookupPrivilegeValueW(NULL, name, &privileges.Privileges[0].Luid) &&
+                         AdjustTokenPrivileges(token, FALSE, &privileges, 0, NULL, NULL) &&
+                         GetLastError() == ERROR_SUCCESS;
+    CloseHandle(token);
+    if (!enabled)
+        ADD_FAILURE() << "the privilege " << Utf8Text(name) << " is not held";
+}
+
 void SetRegDword(HKEY root, const std::string& subKey, const std::string& name, DWORD value)
 {
     SetRegData(root, subKey, name, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);

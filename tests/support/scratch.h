@@ -93,6 +93,10 @@ void RemoveTree(const std::wstring& path);
 void SetRegString(HKEY root, const std::string& subKey, const std::string& name, const std::string& value,
                   DWORD type = REG_SZ);
 void SetRegDword(HKEY root, const std::string& subKey, const std::string& name, DWORD value);
+// A string value by wide names, for names outside the ANSI code page; view
+// adds KEY_WOW64_64KEY or KEY_WOW64_32KEY where a test needs one view.
+void SetRegWideString(HKEY root, const std::wstring& subKey, const std::wstring& name, const std::wstring& value,
+                      DWORD type = REG_SZ, REGSAM view = 0);
 void SetRegBinary(HKEY root, const std::string& subKey, const std::string& name, const std::vector<BYTE>& data);
 // A REG_MULTI_SZ value from its strings.
 void SetRegMultiString(HKEY root, const std::string& subKey, const std::string& name,
@@ -123,6 +127,10 @@ std::string SystemFolderPath();
 std::string DiskPath(const std::string& path);
 // Whether this is a 32-bit program on 64-bit Windows.
 bool RunsUnderWow64();
+// Enables a privilege the test's account holds (SeBackupPrivilege,
+// SeRestorePrivilege, to load users' hives); one it does not hold fails the
+// test.
+void EnablePrivilege(const wchar_t* name);
 
 // The Windows form of a path handed to a test through the environment: a
 // host path (/x/y) is turned into the drive path Wine shows it under.
