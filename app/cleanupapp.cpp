@@ -159,20 +159,35 @@ std::wstring ArgumentsW()
     return p;
 }
 
+// A text from outside (a word of the command line, a path) as one
+// printable line, for a text that the program composes of several lines.
+CString Printable(const std::wstring& text)
+{
+    return NarrowToAnsi(PrintableText(text));
+}
+
 // Writes text to the standard output or error, when the caller gave the
-// program one; FALSE when there is none.
+// program one; FALSE when there is none. Each line of the text is a line
+// of the stream; what the text holds from outside (a word of the command
+// line, a path) is one line already (Printable), so only the program's own
+// texts break lines.
 BOOL WriteToStream(DWORD stream, const CString& text)
 {
     HANDLE hStream = StandardStream(stream);
     if (!hStream)
         return FALSE;
-    CString lines;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        if (text[i] == '\n')
-            lines += '\r';
-        lines += text[i];
+    const std::wstring wide = WidenAnsi(text);
+    std::wstring lines;
+    for (size_t start = 0; start <= wide.size();) {
+        size_t end = wide.find(L'\n', start);
+        if (end == std::wstring::npos)
+            end = wide.size();
+        // A system message's own "\r\n" is a line end too.
+        const size_t cch = end > start && wide[end - 1] == L'\r' ? end - 1 - start : end - start;
+        lines += PrintableText(wide.substr(start, cch)) + L"\r\n";
+        start = end + 1;
     }
-    const std::string utf8 = Utf8FromWide(WidenAnsi(lines + "\r\n"));
+    const std::string utf8 = Utf8FromWide(lines);
     DWORD cbWritten = 0;
     return WriteFile(hStream, utf8.data(), static_cast<DWORD>(utf8.size()), &cbWritten, NULL);
 }
@@ -226,7 +241,7 @@ BOOL CCleanupApp::InitInstance()
     // A line that names the administrator switches is taken at its word:
     // one it does not understand is not guessed at, and nothing runs.
     if (!switches.badWord.empty()) {
-        TellBeforeRun(switches, BadSwitchText(NarrowToAnsi(switches.badWord)), MB_OK | MB_ICONEXCLAMATION,
+        TellBeforeRun(switches, BadSwitchText(Printable(switches.badWord)), MB_OK | MB_ICONEXCLAMATION,
                       STD_ERROR_HANDLE);
         m_nExitCode = exitBadCommandLine;
         return FALSE;
@@ -275,7 +290,7 @@ BOOL CCleanupApp::InitInstance()
         // and cannot does not start, so nothing is ever removed unrecorded.
         // It is said in a box when the run may show one at all.
         const RunNotice notice = {msgLogNotOpened, noticeError, stepNone,
-                                  {NarrowToAnsi(switches.logPath), ErrorText(logError)}};
+                                  {Printable(switches.logPath), ErrorText(logError)}};
         WriteToStream(STD_ERROR_HANDLE, NoticeText(notice));
         CWindowReporter told(switches.showUI ? CWindowReporter::showAll : CWindowReporter::showNothing, pParentWnd);
         told.Notice(notice);

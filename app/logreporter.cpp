@@ -118,6 +118,16 @@ CString UserText()
 
 } // namespace
 
+std::wstring PrintableText(const std::wstring& text)
+{
+    std::wstring printable = text;
+    for (wchar_t& ch : printable) {
+        if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F))
+            ch = L'?';
+    }
+    return printable;
+}
+
 LPCSTR OutcomeWord(ItemOutcome outcome)
 {
     switch (outcome) {
@@ -252,7 +262,7 @@ void CLogReporter::WriteLineW(const std::wstring& text)
     CString stamp;
     stamp.Format("%04u-%02u-%02u %02u:%02u:%02u [%lu] ", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
                  now.wSecond, static_cast<unsigned long>(m_dwProcessId));
-    const std::string line = Utf8FromWide(WidenAnsi(stamp) + text + L"\r\n");
+    const std::string line = Utf8FromWide(WidenAnsi(stamp) + PrintableText(text) + L"\r\n");
     // Written through at once, the whole line in one write, so that lines of
     // two runs never mix within a line. A line that cannot be written (a
     // full disk) is lost; the removal goes on.
@@ -392,7 +402,7 @@ void CErrorStreamReporter::KeyAccessDenied(const CString& keyPath)
 
 void CErrorStreamReporter::Write(const CString& text)
 {
-    const std::string line = Utf8FromWide(WidenAnsi(OneLine(text) + "\r\n"));
+    const std::string line = Utf8FromWide(PrintableText(WidenAnsi(OneLine(text))) + L"\r\n");
     DWORD cbWritten = 0;
     WriteFile(m_hError, line.data(), static_cast<DWORD>(line.size()), &cbWritten, NULL);
 }

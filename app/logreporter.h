@@ -71,6 +71,14 @@ private:
 // the caller gave the program one (a redirection, a console); else NULL.
 HANDLE StandardStream(DWORD stream);
 
+// text with each control character (U+0000 to U+001F, U+007F to U+009F)
+// as "?". Every line the program writes for a record (the log, the
+// standard output and error) goes through it: a name from outside (a
+// folder a user named with a line break, a registry value, a word of the
+// command line) can then never end a line early or begin one that reads
+// as the program's own.
+std::wstring PrintableText(const std::wstring& text);
+
 // The words a log uses for an outcome and for a kind of item.
 LPCSTR OutcomeWord(ItemOutcome outcome);
 LPCSTR KindWord(ItemKind kind);

@@ -218,3 +218,34 @@ TEST_F(LoggedRunTest, RunsAppendToOneLogEachLineWithItsOwnProcessId)
     EXPECT_NE(std::string::npos, firstLines.back().find("] preview ended: ")) << firstLines.back();
     EXPECT_NE(std::string::npos, lines.back().find("] run ended: ")) << lines.back();
 }
+
+// What the program says on the standard error before a run (a word that is
+// no switch, a log that cannot be opened) holds a word or path from the
+// command line; a line break in it is no line break of the stream.
+TEST_F(LoggedRunTest, AWordWithALineBreakStaysInItsLineOfTheStandardError)
+{
+    struct Case {
+        std::wstring arguments;
+        int wantCode;
+        const char* lead;   // the line that holds the word, as it begins
+    };
+    const std::wstring forged = L"\r\n2024-01-01 00:00:00 [1] run ended: 0 removed; exit code 0";
+    const Case cases[] = {
+        {L"/exitcode /noui \"/x" + forged + L"\"", 1639, "/x??2024-01-01 00:00:00 [1] run ended"},
+        {L"/exitcode /noui \"/log=C:\\no\\x" + forged + L".log\"", 2, "C:\\no\\x??2024-01-01 00:00:00 [1] run ended"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lead);
+        const std::string output = m_temp / "output.txt";
+        ProgramRun program(m_exeFolder);
+        EXPECT_EQ(c.wantCode, program.RunW(c.arguments, {}, output));
+        const std::vector<std::string> lines = TextLines(ReadTextFile(output));
+        bool found = false;
+        for (const std::string& line : lines) {
+            EXPECT_NE(0u, line.find("2024-01-01")) << "a forged line:\n" << ReadTextFile(output);
+            found = found || line.find(c.lead) == 0;
+        }
+        EXPECT_TRUE(found) << ReadTextFile(output);
+        EXPECT_TRUE(FileExists(ClientFile("a.dll")) && FileExists(ClientFile("b.dll")));
+    }
+}
