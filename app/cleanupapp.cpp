@@ -253,10 +253,10 @@ BOOL CCleanupApp::InitInstance()
 
     // Where the run's record goes: the log file, or for a preview without
     // one the standard output, when the caller gave the program one.
-    DWORD logError = ERROR_SUCCESS;
+    CString logNotOpened;
     std::unique_ptr<CLogReporter> log;
     if (!switches.logPath.empty())
-        log = CLogReporter::OpenFile(switches.logPath, &logError);
+        log = CLogReporter::OpenFile(switches.logPath, &logNotOpened);
     else if (switches.preview)
         log = CLogReporter::OpenStandardOutput();
 
@@ -290,7 +290,7 @@ BOOL CCleanupApp::InitInstance()
         // and cannot does not start, so nothing is ever removed unrecorded.
         // It is said in a box when the run may show one at all.
         const RunNotice notice = {msgLogNotOpened, noticeError, stepNone,
-                                  {Printable(switches.logPath), ErrorText(logError)}};
+                                  {Printable(switches.logPath), logNotOpened}};
         WriteToStream(STD_ERROR_HANDLE, NoticeText(notice));
         CWindowReporter told(switches.showUI ? CWindowReporter::showAll : CWindowReporter::showNothing, pParentWnd);
         told.Notice(notice);

@@ -213,17 +213,19 @@ CLogReporter::CLogReporter(HANDLE hBorrowed)
 {
 }
 
-std::unique_ptr<CLogReporter> CLogReporter::OpenFile(const std::wstring& path, DWORD* pError)
+std::unique_ptr<CLogReporter> CLogReporter::OpenFile(const std::wstring& path, CString* pWhyNot)
 {
-    // Others may read it meanwhile (an administrator following the run),
-    // and another run may append to it.
-    CUniqueFile file(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL));
-    if (!file) {
-        *pError = GetLastError();
+    // A run with administrator rights keeps its log among folders that
+    // users may write to: a link there must not aim its lines at another
+    // file. Others may read it meanwhile (an administrator following the
+    // run), and another run may append to it.
+    AppendFile opened = OpenFileToAppend(path);
+    if (opened.outcome != appendOpened) {
+        *pWhyNot = LogNotOpenedReason(opened.outcome, opened.error);
         return nullptr;
     }
-    *pError = ERROR_SUCCESS;
+    pWhyNot->Empty();
+    CUniqueFile file = std::move(opened.file);
     // A new log says from its first bytes that it is UTF-8, so that names
     // outside any one code page read back whole.
     LARGE_INTEGER size = {};

@@ -13,10 +13,11 @@ public:
     explicit CLogReporter(CUniqueFile file);
     explicit CLogReporter(HANDLE hBorrowed);
 
-    // Opens path for appending, creating it when needed. NULL, with the
-    // Win32 error in *pError, when it cannot be opened.
+    // Opens path for appending, creating it when needed, as a regular file
+    // with one name below no link (OpenFileToAppend). NULL, with why not in
+    // *pWhyNot, when it cannot be opened or is a link.
     // A new file begins with UTF-8's byte-order mark; every line is UTF-8.
-    static std::unique_ptr<CLogReporter> OpenFile(const std::wstring& path, DWORD* pError);
+    static std::unique_ptr<CLogReporter> OpenFile(const std::wstring& path, CString* pWhyNot);
     // The program's standard output, when the caller gave it one; else NULL.
     static std::unique_ptr<CLogReporter> OpenStandardOutput();
 

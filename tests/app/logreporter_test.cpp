@@ -111,9 +111,9 @@ TEST(LogLines, ANameWithALineBreakStaysOneLine)
                 continue;
             const std::wstring path = WideAscii(temp / ("run" + std::to_string(++n) + ".log"));
             {
-                DWORD error = 0;
-                const std::unique_ptr<CLogReporter> log = CLogReporter::OpenFile(path, &error);
-                ASSERT_TRUE(log) << Win32ErrorText(error);
+                CString whyNot;
+                const std::unique_ptr<CLogReporter> log = CLogReporter::OpenFile(path, &whyNot);
+                ASSERT_TRUE(log) << whyNot;
                 c.write(*log, L"C:\\Users\\x" + breaker + kForged);
             }
             const std::string record = ReadTextFileW(path);
