@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/logreporter.h"
+#include "app/runlock.h"
 #include "app/runsetup.h"
 #include "app/switches.h"
 #include "app/texts.h"
@@ -106,43 +107,6 @@ RunOutcome RunRemoval(RunContext& ctx)
 }
 
 namespace {
-
-// One removal run at a time on a machine: a second one would find the
-// first one's deletions under way and report them as its own failures.
-const wchar_t kRunMutexName[] = L"Global\\TarvikVelquor.ZezurUvurRemoval";
-
-// Holds the machine-wide run lock for its lifetime, when it could take it.
-class CRunLock {
-public:
-    CRunLock() : m_mutex(CreateMutexW(NULL, FALSE, kRunMutexName))
-    {
-        if (!m_mutex) {
-            // Made by a run of another account, which this one may not open.
-            m_bBusy = GetLastError() == ERROR_ACCESS_DENIED;
-            return;
-        }
-        // A run that ended without letting go (killed) leaves the lock
-        // abandoned, and free.
-        const DWORD wait = WaitForSingleObject(m_mutex.get(), 0);
-        m_bHeld = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
-        m_bBusy = wait == WAIT_TIMEOUT;
-    }
-    ~CRunLock()
-    {
-        if (m_bHeld)
-            ReleaseMutex(m_mutex.get());
-    }
-    CRunLock(const CRunLock&) = delete;
-    CRunLock& operator=(const CRunLock&) = delete;
-
-    // Whether another run holds it.
-    BOOL IsBusy() const { return m_bBusy; }
-
-private:
-    CUniqueHandle m_mutex;
-    BOOL m_bHeld = FALSE;
-    BOOL m_bBusy = FALSE;
-};
 
 // The program's arguments as the system was given them, wide, without the
 // program's own name.
@@ -296,6 +260,8 @@ BOOL CCleanupApp::InitInstance()
         told.Notice(notice);
     } else {
         const CRunLock lock;
+        ctx.runLock = lock.Kind();
+        ctx.runLockError = lock.NamespaceError();
         if (lock.IsBusy()) {
             outcome.anotherRun = TRUE;
             ctx.regInfoPath = RegInfoPathBesideProgram();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "app/runlock.h"
 #include "app/texts.h"
 #include "common/messages.h"
 #include "res/resource.h"
@@ -102,6 +103,24 @@ std::wstring ProgramPath()
     WCHAR path[MAX_PATH * 4] = {0};
     GetModuleFileNameW(NULL, path, MAX_PATH * 4);
     return path;
+}
+
+// The lock that keeps a second run out; "" for none.
+std::wstring RunLockText(const RunContext& ctx)
+{
+    const std::wstring global = std::wstring(L"mutex ") + kRunLockGlobalName;
+    switch (ctx.runLock) {
+    case lockPrivateNamespace:
+        return std::wstring(L"mutex ") + kRunLockNamespace + L"\\" + kRunLockMutexName +
+               L" in the Administrators group's private namespace (administrators and SYSTEM only)";
+    case lockGlobalNoNamespaces:
+        return global + L" (this system has no private namespaces)";
+    case lockGlobalNamespaceFailed:
+        return global + L" (the Administrators group's private namespace could not be made or opened: error " +
+               WidenAnsi(Number(ctx.runLockError) + ": " + ErrorText(ctx.runLockError)) + L")";
+    default:
+        return std::wstring();
+    }
 }
 
 CString UserText()
@@ -297,6 +316,9 @@ void CLogReporter::RunStarted(const RunContext& ctx)
     if (ctx.allUsers)
         mode += ", every user profile";
     WriteLine("  mode:             " + mode);
+    const std::wstring lock = RunLockText(ctx);
+    if (!lock.empty())
+        WriteLineW(L"  run lock:         " + lock);
     WriteLine("  information file: " + ctx.regInfoPath);
     WriteLine("  SYSTEM folder:    " + ctx.systemFolder);
     WriteLine("  client folder:    " + ctx.clientFolder +
