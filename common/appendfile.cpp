@@ -232,10 +232,10 @@ AppendFile OpenFileToAppend(const std::wstring& path)
     // The name's own spelling where the file was there before (a short name
     // asked for its long one): any other final path is a link's target.
     const std::wstring fileFinal = FinalPath(result.file.get());
-    const std::wstring longName = LongNames(full);
-    const std::wstring wantName = longName.substr(longName.rfind(L'\\') + 1);
     if (fileFinal.empty())
         return Refused(appendFailed, GetLastError());
+    const std::wstring longName = LongNames(full);
+    const std::wstring wantName = longName.substr(longName.rfind(L'\\') + 1);
     if (!IsSamePath(fileFinal, Joined(folderFinal, wantName)))
         return Refused(appendFileIsLink);
     return result;

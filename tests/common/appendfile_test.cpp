@@ -113,13 +113,15 @@ TEST(OpenFileToAppend, RefusesEveryLinkAndOpensPlainFiles)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         AppendScene scene;
-        if (c.arrange)
+        if (c.arrange) {
             ASSERT_NO_FATAL_FAILURE(c.arrange(scene));
+        }
         const std::string before = FileExists(scene.At(c.log)) ? ReadTextFile(scene.At(c.log)) : "";
         AppendFile opened = OpenFileToAppend(WideAscii(scene.At(c.log)));
         EXPECT_EQ(OutcomeName(c.want), OutcomeName(opened.outcome)) << Win32ErrorText(opened.error);
-        if (c.want == appendFailed)
+        if (c.want == appendFailed) {
             EXPECT_EQ(c.wantError, opened.error) << Win32ErrorText(opened.error);
+        }
         if (opened.outcome == appendOpened) {
             const std::string added = AppendThrough(opened, "x");
             EXPECT_EQ(before + added, ReadTextFile(scene.At("logs\\zu.log")));
@@ -168,8 +170,9 @@ TEST(OpenFileToAppend, OpensThePathUnderEachOfItsSpellings)
         ASSERT_EQ(OutcomeName(appendOpened), OutcomeName(opened.outcome)) << Win32ErrorText(opened.error);
         const std::string added = AppendThrough(opened, "x");
         EXPECT_EQ(before + added, ReadTextFileW(longForm));
-        if (c.readBack != file)
+        if (c.readBack != file) {
             EXPECT_TRUE(DeleteFileW(longForm.c_str())) << Win32ErrorText(GetLastError());
+        }
     }
     RemoveTree(L"\\\\?\\" + WideAscii(temp / std::string(120, 'd')));
 }
