@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/logreporter.h"
+#include "app/runlock.h"
 #include "app/runsetup.h"
 #include "app/switches.h"
 #include "app/texts.h"
@@ -109,43 +110,6 @@ RunOutcome RunRemoval(RunContext& ctx)
 
 namespace {
 
-// One removal run at a time on a machine: a second one would find the
-// first one's deletions under way and report them as its own failures.
-const wchar_t kRunMutexName[] = L"Global\\TarvikVelquor.ZezurUvurRemoval";
-
-// Holds the machine-wide run lock for its lifetime, when it could take it.
-class CRunLock {
-public:
-    CRunLock() : m_mutex(CreateMutexW(NULL, FALSE, kRunMutexName))
-    {
-        if (!m_mutex) {
-            // Made by a run of another account, which this one may not open.
-            m_bBusy = GetLastError() == ERROR_ACCESS_DENIED;
-            return;
-        }
-        // A run that ended without letting go (killed) leaves the lock
-        // abandoned, and free.
-        const DWORD wait = WaitForSingleObject(m_mutex.get(), 0);
-        m_bHeld = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
-        m_bBusy = wait == WAIT_TIMEOUT;
-    }
-    ~CRunLock()
-    {
-        if (m_bHeld)
-            ReleaseMutex(m_mutex.get());
-    }
-    CRunLock(const CRunLock&) = delete;
-    CRunLock& operator=(const CRunLock&) = delete;
-
-    // Whether another run holds it.
-    BOOL IsBusy() const { return m_bBusy; }
-
-private:
-    CUniqueHandle m_mutex;
-    BOOL m_bHeld = FALSE;
-    BOOL m_bBusy = FALSE;
-};
-
 // The program's arguments as the system was given them, wide, without the
 // program's own name.
 std::wstring ArgumentsW()
@@ -161,20 +125,35 @@ std::wstring ArgumentsW()
     return p;
 }
 
+// A text from outside (a word of the command line, a path) as one
+// printable line, for a text that the program composes of several lines.
+CString Printable(const std::wstring& text)
+{
+    return NarrowToAnsi(PrintableText(text));
+}
+
 // Writes text to the standard output or error, when the caller gave the
-// program one; FALSE when there is none.
+// program one; FALSE when there is none. Each line of the text is a line
+// of the stream; what the text holds from outside (a word of the command
+// line, a path) is one line already (Printable), so only the program's own
+// texts break lines.
 BOOL WriteToStream(DWORD stream, const CString& text)
 {
     HANDLE hStream = StandardStream(stream);
     if (!hStream)
         return FALSE;
-    CString lines;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        if (text[i] == '\n')
-            lines += '\r';
-        lines += text[i];
+    const std::wstring wide = WidenAnsi(text);
+    std::wstring lines;
+    for (size_t start = 0; start <= wide.size();) {
+        size_t end = wide.find(L'\n', start);
+        if (end == std::wstring::npos)
+            end = wide.size();
+        // A system message's own "\r\n" is a line end too.
+        const size_t cch = end > start && wide[end - 1] == L'\r' ? end - 1 - start : end - start;
+        lines += PrintableText(wide.substr(start, cch)) + L"\r\n";
+        start = end + 1;
     }
-    const std::string utf8 = Utf8FromWide(WidenAnsi(lines + "\r\n"));
+    const std::string utf8 = Utf8FromWide(lines);
     DWORD cbWritten = 0;
     return WriteFile(hStream, utf8.data(), static_cast<DWORD>(utf8.size()), &cbWritten, NULL);
 }
@@ -228,7 +207,7 @@ BOOL CCleanupApp::InitInstance()
     // A line that names the administrator switches is taken at its word:
     // one it does not understand is not guessed at, and nothing runs.
     if (!switches.badWord.empty()) {
-        TellBeforeRun(switches, BadSwitchText(NarrowToAnsi(switches.badWord)), MB_OK | MB_ICONEXCLAMATION,
+        TellBeforeRun(switches, BadSwitchText(Printable(switches.badWord)), MB_OK | MB_ICONEXCLAMATION,
                       STD_ERROR_HANDLE);
         m_nExitCode = exitBadCommandLine;
         return FALSE;
@@ -240,10 +219,10 @@ BOOL CCleanupApp::InitInstance()
 
     // Where the run's record goes: the log file, or for a preview without
     // one the standard output, when the caller gave the program one.
-    DWORD logError = ERROR_SUCCESS;
+    CString logNotOpened;
     std::unique_ptr<CLogReporter> log;
     if (!switches.logPath.empty())
-        log = CLogReporter::OpenFile(switches.logPath, &logError);
+        log = CLogReporter::OpenFile(switches.logPath, &logNotOpened);
     else if (switches.preview)
         log = CLogReporter::OpenStandardOutput();
 
@@ -277,12 +256,14 @@ BOOL CCleanupApp::InitInstance()
         // and cannot does not start, so nothing is ever removed unrecorded.
         // It is said in a box when the run may show one at all.
         const RunNotice notice = {msgLogNotOpened, noticeError, stepNone,
-                                  {NarrowToAnsi(switches.logPath), ErrorText(logError)}};
+                                  {Printable(switches.logPath), logNotOpened}};
         WriteToStream(STD_ERROR_HANDLE, NoticeText(notice));
         CWindowReporter told(switches.showUI ? CWindowReporter::showAll : CWindowReporter::showNothing, pParentWnd);
         told.Notice(notice);
     } else {
         const CRunLock lock;
+        ctx.runLock = lock.Kind();
+        ctx.runLockError = lock.NamespaceError();
         if (lock.IsBusy()) {
             outcome.anotherRun = TRUE;
             ctx.regInfoPath = RegInfoPathBesideProgram();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "app/runlock.h"
 #include "app/texts.h"
 #include "common/messages.h"
 #include "res/resource.h"
@@ -104,6 +105,24 @@ std::wstring ProgramPath()
     return path;
 }
 
+// The lock that keeps a second run out; "" for none.
+std::wstring RunLockText(const RunContext& ctx)
+{
+    const std::wstring global = std::wstring(L"mutex ") + kRunLockGlobalName;
+    switch (ctx.runLock) {
+    case lockPrivateNamespace:
+        return std::wstring(L"mutex ") + kRunLockNamespace + L"\\" + kRunLockMutexName +
+               L" in the Administrators group's private namespace (administrators and SYSTEM only)";
+    case lockGlobalNoNamespaces:
+        return global + L" (this system has no private namespaces)";
+    case lockGlobalNamespaceFailed:
+        return global + L" (the Administrators group's private namespace could not be made or opened: error " +
+               WidenAnsi(Number(ctx.runLockError) + ": " + ErrorText(ctx.runLockError)) + L")";
+    default:
+        return std::wstring();
+    }
+}
+
 CString UserText()
 {
     char user[256] = {0};
@@ -117,6 +136,16 @@ CString UserText()
 }
 
 } // namespace
+
+std::wstring PrintableText(const std::wstring& text)
+{
+    std::wstring printable = text;
+    for (wchar_t& ch : printable) {
+        if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F))
+            ch = L'?';
+    }
+    return printable;
+}
 
 LPCSTR OutcomeWord(ItemOutcome outcome)
 {
@@ -203,17 +232,19 @@ CLogReporter::CLogReporter(HANDLE hBorrowed)
 {
 }
 
-std::unique_ptr<CLogReporter> CLogReporter::OpenFile(const std::wstring& path, DWORD* pError)
+std::unique_ptr<CLogReporter> CLogReporter::OpenFile(const std::wstring& path, CString* pWhyNot)
 {
-    // Others may read it meanwhile (an administrator following the run),
-    // and another run may append to it.
-    CUniqueFile file(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL));
-    if (!file) {
-        *pError = GetLastError();
+    // A run with administrator rights keeps its log among folders that
+    // users may write to: a link there must not aim its lines at another
+    // file. Others may read it meanwhile (an administrator following the
+    // run), and another run may append to it.
+    AppendFile opened = OpenFileToAppend(path);
+    if (opened.outcome != appendOpened) {
+        *pWhyNot = LogNotOpenedReason(opened.outcome, opened.error);
         return nullptr;
     }
-    *pError = ERROR_SUCCESS;
+    pWhyNot->Empty();
+    CUniqueFile file = std::move(opened.file);
     // A new log says from its first bytes that it is UTF-8, so that names
     // outside any one code page read back whole.
     LARGE_INTEGER size = {};
@@ -252,7 +283,7 @@ void CLogReporter::WriteLineW(const std::wstring& text)
     CString stamp;
     stamp.Format("%04u-%02u-%02u %02u:%02u:%02u [%lu] ", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
                  now.wSecond, static_cast<unsigned long>(m_dwProcessId));
-    const std::string line = Utf8FromWide(WidenAnsi(stamp) + text + L"\r\n");
+    const std::string line = Utf8FromWide(WidenAnsi(stamp) + PrintableText(text) + L"\r\n");
     // Written through at once, the whole line in one write, so that lines of
     // two runs never mix within a line. A line that cannot be written (a
     // full disk) is lost; the removal goes on.
@@ -285,6 +316,9 @@ void CLogReporter::RunStarted(const RunContext& ctx)
     if (ctx.allUsers)
         mode += ", every user profile";
     WriteLine("  mode:             " + mode);
+    const std::wstring lock = RunLockText(ctx);
+    if (!lock.empty())
+        WriteLineW(L"  run lock:         " + lock);
     WriteLine("  information file: " + ctx.regInfoPath);
     WriteLine("  SYSTEM folder:    " + ctx.systemFolder);
     WriteLine("  client folder:    " + ctx.clientFolder +
@@ -392,7 +426,7 @@ void CErrorStreamReporter::KeyAccessDenied(const CString& keyPath)
 
 void CErrorStreamReporter::Write(const CString& text)
 {
-    const std::string line = Utf8FromWide(WidenAnsi(OneLine(text) + "\r\n"));
+    const std::string line = Utf8FromWide(PrintableText(WidenAnsi(OneLine(text))) + L"\r\n");
     DWORD cbWritten = 0;
     WriteFile(m_hError, line.data(), static_cast<DWORD>(line.size()), &cbWritten, NULL);
 }

@@ -13,10 +13,11 @@ public:
     explicit CLogReporter(CUniqueFile file);
     explicit CLogReporter(HANDLE hBorrowed);
 
-    // Opens path for appending, creating it when needed. NULL, with the
-    // Win32 error in *pError, when it cannot be opened.
+    // Opens path for appending, creating it when needed, as a regular file
+    // with one name below no link (OpenFileToAppend). NULL, with why not in
+    // *pWhyNot, when it cannot be opened or is a link.
     // A new file begins with UTF-8's byte-order mark; every line is UTF-8.
-    static std::unique_ptr<CLogReporter> OpenFile(const std::wstring& path, DWORD* pError);
+    static std::unique_ptr<CLogReporter> OpenFile(const std::wstring& path, CString* pWhyNot);
     // The program's standard output, when the caller gave it one; else NULL.
     static std::unique_ptr<CLogReporter> OpenStandardOutput();
 
@@ -70,6 +71,14 @@ private:
 // The standard output or error (STD_OUTPUT_HANDLE, STD_ERROR_HANDLE) when
 // the caller gave the program one (a redirection, a console); else NULL.
 HANDLE StandardStream(DWORD stream);
+
+// text with each control character (U+0000 to U+001F, U+007F to U+009F)
+// as "?". Every line the program writes for a record (the log, the
+// standard output and error) goes through it: a name from outside (a
+// folder a user named with a line break, a registry value, a word of the
+// command line) can then never end a line early or begin one that reads
+// as the program's own.
+std::wstring PrintableText(const std::wstring& text);
 
 // The words a log uses for an outcome and for a kind of item.
 LPCSTR OutcomeWord(ItemOutcome outcome);

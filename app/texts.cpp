@@ -129,6 +129,20 @@ CString UsageText()
     return VersionText() + "\n\n" + LoadResString(IDS_USAGE);
 }
 
+CString LogNotOpenedReason(AppendOutcome outcome, DWORD error)
+{
+    switch (outcome) {
+    case appendFileIsLink:
+        return LoadResString(IDS_LOG_IS_LINK);
+    case appendFileHasOtherNames:
+        return LoadResString(IDS_LOG_HAS_NAMES);
+    case appendFolderIsLink:
+        return LoadResString(IDS_LOG_FOLDER_IS_LINK);
+    default:
+        return ErrorText(error);
+    }
+}
+
 CString BadSwitchText(const CString& word)
 {
     return LoadResString(IDS_BAD_SWITCH) + "\n\n" + word + "\n\n" + LoadResString(IDS_USAGE);

@@ -2,6 +2,7 @@
 // progress, composed from the string table in one place for each.
 #pragma once
 
+#include "common/appendfile.h"
 #include "run/reporter.h"
 
 // A message as a box and the log word it.
@@ -20,6 +21,9 @@ CString BadSwitchText(const CString& word);
 CString GoOnQuestion(const ItemResult& item);
 // The title of a step's progress dialog.
 CString StepTitle(StepKind step);
+// Why the log could not be opened, for msgLogNotOpened: the system's error
+// text, or what is wrong with the file or its way.
+CString LogNotOpenedReason(AppendOutcome outcome, DWORD error);
 // What a key that may not be opened is told as.
 CString KeyAccessDeniedText();
 // The two shortened texts the progress dialog shows for a file: its name

@@ -48,6 +48,9 @@
 #define IDS_NO_DIALOG            339
 #define IDS_CANCEL_QUESTION      340
 #define IDS_LINK_REFUSED         341
+#define IDS_LOG_IS_LINK          342
+#define IDS_LOG_HAS_NAMES        343
+#define IDS_LOG_FOLDER_IS_LINK   344
 
 // Icon
 #define IDI_APP                  128

@@ -120,6 +120,14 @@ struct LanguageTokens {
     CString writingToken;
 };
 
+// Which lock keeps a second run out, as the log's header names it.
+enum RunLockKind {
+    lockNone,                   // none taken (a run made by a test)
+    lockPrivateNamespace,       // a mutex in the administrators' private namespace
+    lockGlobalNoNamespaces,     // a mutex of a global name: the system has no private namespaces
+    lockGlobalNamespaceFailed,  // the same: this account could not make or open the namespace
+};
+
 // Built once at the start of the run; every step reads it, none changes it.
 struct RunContext {
     explicit RunContext(CRunReporter& runReporter) : reporter(runReporter) {}
@@ -146,6 +154,8 @@ struct RunContext {
     // The user-scoped items go in every user profile of the machine and in
     // the all-users folders, not only the running account's.
     BOOL allUsers = FALSE;
+    RunLockKind runLock = lockNone;
+    DWORD runLockError = 0;   // for lockGlobalNamespaceFailed: why
     CRunReporter& reporter;
 };
 

@@ -381,6 +381,20 @@ std::string Utf16WithoutMark(const std::string& ansi)
 
 const char kIncompleteLine[] = "] incomplete   ";
 
+// The log's header line of the run lock as this system has it: a mutex in
+// the administrators' private namespace where the system has them, else
+// (Wine) the mutex of a global name.
+std::string RunLockLine()
+{
+    const HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
+    const bool namespaces = GetProcAddress(kernel32, "CreatePrivateNamespaceW") &&
+                            GetProcAddress(kernel32, "AddSIDToBoundaryDescriptor");
+    return std::string("]   run lock:         ") +
+           (namespaces ? "mutex TarvikVelquor.ZezurUvurRemoval\\RunLock in the Administrators group's private "
+                         "namespace (administrators and SYSTEM only)\r\n"
+                       : "mutex Global\\TarvikVelquor.ZezurUvurRemoval (this system has no private namespaces)\r\n");
+}
+
 std::vector<Situation> Situations()
 {
     const std::wstring longDir = L"Deep\\" + std::wstring(60, L'a') + L"\\" + std::wstring(60, L'b') + L"\\" +
@@ -503,9 +517,11 @@ std::vector<Situation> Situations()
          },
          nullptr, {}},
         // A second run while the first waits on its first box touches
-        // nothing; the first is ended there.
+        // nothing; the first is ended there. The log's header names the
+        // lock that kept it out.
         {"TwoRunsAtOnce", L"", 1618,
-         {"] error        Error: Another removal run is in progress on this computer.  Nothing was removed.",
+         {RunLockLine(),
+          "] error        Error: Another removal run is in progress on this computer.  Nothing was removed.",
           "; exit code 1618\r\n"},
          kPartOfTheClient, {}, nullptr,
          [](FleetTest& t) {

@@ -8,11 +8,13 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "support/program.h"
+#include "support/unixlink.h"
 
 namespace {
 
@@ -217,4 +219,100 @@ TEST_F(LoggedRunTest, RunsAppendToOneLogEachLineWithItsOwnProcessId)
     EXPECT_EQ((std::set<unsigned long>{firstPid, secondPid}), headerPids);
     EXPECT_NE(std::string::npos, firstLines.back().find("] preview ended: ")) << firstLines.back();
     EXPECT_NE(std::string::npos, lines.back().find("] run ended: ")) << lines.back();
+}
+
+// What the program says on the standard error before a run (a word that is
+// no switch, a log that cannot be opened) holds a word or path from the
+// command line; a line break in it is no line break of the stream.
+TEST_F(LoggedRunTest, AWordWithALineBreakStaysInItsLineOfTheStandardError)
+{
+    struct Case {
+        std::wstring arguments;
+        int wantCode;
+        const char* lead;   // the line that holds the word, as it begins
+    };
+    const std::wstring forged = L"\r\n2024-01-01 00:00:00 [1] run ended: 0 removed; exit code 0";
+    const Case cases[] = {
+        {L"/exitcode /noui \"/x" + forged + L"\"", 1639, "/x??2024-01-01 00:00:00 [1] run ended"},
+        {L"/exitcode /noui \"/log=C:\\no\\x" + forged + L".log\"", 2, "C:\\no\\x??2024-01-01 00:00:00 [1] run ended"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lead);
+        const std::string output = m_temp / "output.txt";
+        ProgramRun program(m_exeFolder);
+        EXPECT_EQ(c.wantCode, program.RunW(c.arguments, {}, output));
+        const std::vector<std::string> lines = TextLines(ReadTextFile(output));
+        bool found = false;
+        for (const std::string& line : lines) {
+            EXPECT_NE(0u, line.find("2024-01-01")) << "a forged line:\n" << ReadTextFile(output);
+            found = found || line.find(c.lead) == 0;
+        }
+        EXPECT_TRUE(found) << ReadTextFile(output);
+        EXPECT_TRUE(FileExists(ClientFile("a.dll")) && FileExists(ClientFile("b.dll")));
+    }
+}
+
+// A log path that a user has aimed elsewhere (a link to another file, a
+// second name of one, a folder on its way that is a link, a link to a file
+// not there yet) stops the run before anything is removed, as a log that
+// cannot be opened does, and says what was wrong: on the standard error,
+// and in a box unless the run is silent. The file or folder aimed at is as
+// it was, and nothing was made behind the link.
+TEST_F(LoggedRunTest, ALogAimedElsewhereStopsTheRunAndSaysWhy)
+{
+    const std::string isLink =
+        "It is a link (a symbolic link or a junction), and a log is written to no file that a link names.";
+    const std::string hasNames =
+        "It has more than one name (a hard link), and a log is written to no file that has another name elsewhere.";
+    const std::string folderIsLink = "A folder on its way is a link, and a log is written below no link.";
+    const std::string decoy = m_temp / "decoy.txt";
+    const std::string systemLog = SystemFolderPath() + "\\zu-removal.log";
+    struct Case {
+        const char* what;
+        std::string log;      // the log switch's path
+        std::string target;   // what a link there points to ("" for a hard link)
+        std::string reason;
+        bool silent;
+    };
+    const Case cases[] = {
+        {"a link to another file", m_temp / "run.log", decoy, isLink, true},
+        {"a link to another file, interactive", m_temp / "run.log", decoy, isLink, false},
+        {"a link to a file not there", m_temp / "run.log", systemLog, isLink, true},
+        {"a second name of another file", m_temp / "run.log", "", hasNames, true},
+        {"a folder on its way linked to the SYSTEM folder", m_temp / "Temp\\zu-removal.log", SystemFolderPath(),
+         folderIsLink, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteTextFile(decoy, "DECOY");
+        const bool linksFolder = c.target == SystemFolderPath();
+        std::unique_ptr<UnixLink> link;
+        if (!c.target.empty()) {
+            link.reset(new UnixLink(linksFolder ? m_temp / "Temp" : c.log, c.target));
+            ASSERT_TRUE(link->IsMade());
+        } else {
+            ASSERT_TRUE(CreateHardLinkA(c.log.c_str(), decoy.c_str(), NULL)) << Win32ErrorText(GetLastError());
+        }
+        const std::string output = m_temp / "output.txt";
+        ProgramRun program(m_exeFolder);
+        const std::wstring arguments = std::wstring(c.silent ? L"/noui " : L"") + L"/exitcode \"/log=" +
+                                       WideAscii(c.log) + L"\"";
+        EXPECT_EQ(2, program.RunW(arguments, c.silent ? std::vector<std::string>{} : std::vector<std::string>{"ok"},
+                                  output));
+        const std::string said =
+            "Error: The log file cannot be opened.  Nothing was removed.\r\n\r\n" + c.log + "\r\n\r\n" + c.reason + "\r\n";
+        EXPECT_NE(std::string::npos, ReadTextFile(output).find(said)) << ReadTextFile(output);
+        if (!c.silent) {
+            ASSERT_EQ(1u, program.Boxes().size()) << program.Driver().Transcript();
+            EXPECT_EQ("Error: The log file cannot be opened.  Nothing was removed.\n\n" + c.log + "\n\n" + c.reason,
+                      program.Boxes()[0].text);
+        }
+        EXPECT_EQ("DECOY", ReadTextFile(decoy));
+        EXPECT_FALSE(FileExists(systemLog)) << "made behind the link";
+        EXPECT_TRUE(FileExists(ClientFile("a.dll")) && FileExists(ClientFile("b.dll")));
+        EXPECT_FALSE(program.Driver().SawProgressDialog());
+        link.reset();
+        DeleteFileA(c.log.c_str());
+        DeleteFileA(systemLog.c_str());
+    }
 }

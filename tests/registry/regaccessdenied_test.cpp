@@ -103,9 +103,9 @@ TEST(RunAccessDenied, EachDeniedOpenIsOneBoxOrOneLogLine)
         CString folder;
         {
             CWindowReporter windows(WindowsShownFor(switches), NULL);
-            DWORD error = 0;
-            std::unique_ptr<CLogReporter> log = CLogReporter::OpenFile(WidenAnsi(logPath.c_str()), &error);
-            ASSERT_TRUE(log);
+            CString whyNot;
+            std::unique_ptr<CLogReporter> log = CLogReporter::OpenFile(WidenAnsi(logPath.c_str()), &whyNot);
+            ASSERT_TRUE(log) << whyNot;
             CTeeReporter tee(windows, *log);
             CRunReporter& reporter = logged ? static_cast<CRunReporter&>(tee) : windows;
             AccessRestriction restricted;

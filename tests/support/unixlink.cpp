@@ -4,112 +4,132 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <vector>
+
 #include "support/scratch.h"
 
 namespace {
 
-std::wstring Widened(const std::string& text)
-{
-    return WideAscii(text);
-}
+const DWORD kWaitMs = 15000;
 
-std::string UnixPathOf(const std::wstring& path)
+// The host's path of a Windows path in the prefix, by Wine's own
+// conversion (kernel32's wine_get_unix_file_name); "" when there is none.
+std::string UnixPath(const std::string& windowsPath)
 {
     typedef char*(CDECL * UnixNameFn)(LPCWSTR);
     const UnixNameFn toUnix = reinterpret_cast<UnixNameFn>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
     if (!toUnix)
         return "";
-    char* name = toUnix(path.c_str());
-    if (!name)
+    const int cch = MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, NULL, 0);
+    std::vector<wchar_t> wide(cch > 0 ? cch : 1, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide.data(), cch);
+    char* unix = toUnix(wide.data());
+    if (!unix)
         return "";
-    const std::string unix = name;
-    HeapFree(GetProcessHeap(), 0, name);
-    return unix;
+    const std::string path = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return path;
+}
+
+bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Starts the host program that the environment variable names, with the
+// words given (Wine splits the line as a Windows program's); "" when it
+// started, else why not.
+std::string StartHostProgram(const char* variable, const std::vector<std::string>& words)
+{
+    const std::string program = WindowsPathFromEnv(variable);
+    if (program.empty())
+        return std::string("set ") + variable;
+    std::wstring commandLine = L"\"" + WideAscii(program) + L"\"";
+    for (const std::string& word : words)
+        commandLine += L" \"" + WideAscii(word) + L"\"";
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(NULL, &commandLine[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+        return "cannot start " + program + ": " + Win32ErrorText(GetLastError());
+    if (pi.hThread)
+        CloseHandle(pi.hThread);
+    if (pi.hProcess)
+        CloseHandle(pi.hProcess);
+    return "";
+}
+
+// Whether done() came true within the wait, looked at every 20 ms.
+bool WaitFor(const std::function<bool()>& done)
+{
+    for (DWORD waited = 0; waited < kWaitMs; waited += 20) {
+        if (done())
+            return true;
+        Sleep(20);
+    }
+    return done();
 }
 
 } // namespace
 
-std::wstring QuotedUnixPath(const std::wstring& path)
+bool MakeUnixLink(const std::string& linkPath, const std::string& targetPath)
 {
-    const std::string unix = UnixPathOf(path);
-    EXPECT_FALSE(unix.empty()) << "no Unix path for " << Utf8Text(path);
-    // Wine hands a host program its arguments split as Windows splits a
-    // command line: double quotes, with a backslash before a quote of the
-    // text itself.
-    std::wstring quoted = L"\"";
-    for (char ch : unix) {
-        if (ch == '"')
-            quoted += L'\\';
-        quoted += static_cast<wchar_t>(static_cast<unsigned char>(ch));
-    }
-    return quoted + L"\"";
-}
-
-bool RunHostTool(const char* tool, const std::wstring& arguments)
-{
-    const std::string bin = WindowsPathFromEnv("CLEANUP_HOSTBIN");
-    if (bin.empty()) {
-        ADD_FAILURE() << "set CLEANUP_HOSTBIN (the tests' CMake file does)";
+    const std::string unixLink = UnixPath(linkPath);
+    const std::string unixTarget = UnixPath(targetPath);
+    if (unixLink.empty() || unixTarget.empty()) {
+        ADD_FAILURE() << "cannot make the link " << linkPath << ": no host path for it or for " << targetPath
+                      << " (is this Wine?)";
         return false;
     }
-    const std::wstring program = Widened(bin + "\\" + tool);
-    std::wstring commandLine = Widened(tool) + L" " + arguments;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(program.c_str(), &commandLine[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
-        ADD_FAILURE() << "cannot start " << Utf8Text(program) << ": " << Win32ErrorText(GetLastError());
+    if (Exists(linkPath)) {
+        ADD_FAILURE() << "cannot make the link " << linkPath << ": something of that name is there";
         return false;
     }
-    // Wine hands back a process of a host program before its work is done,
-    // and without its exit code: the caller's check tells.
-    WaitForSingleObject(process.hProcess, 10000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // A link shows only while its target is there.
+    bool madeTarget = false;
+    if (!Exists(targetPath)) {
+        HANDLE target = CreateFileA(targetPath.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (target == INVALID_HANDLE_VALUE) {
+            ADD_FAILURE() << "cannot make the link " << linkPath << ": its target " << targetPath
+                          << " cannot be made for a while (" << Win32ErrorText(GetLastError()) << ")";
+            return false;
+        }
+        CloseHandle(target);
+        madeTarget = true;
+    }
+    const std::string notStarted = StartHostProgram("CLEANUP_HOST_LN", {"-s", "--", unixTarget, unixLink});
+    const bool shown = notStarted.empty() && WaitFor([&] { return Exists(linkPath); });
+    if (madeTarget && (!DeleteFileA(targetPath.c_str()) || Exists(targetPath))) {
+        ADD_FAILURE() << "cannot remove " << targetPath << " again, made for the link " << linkPath << " ("
+                      << Win32ErrorText(GetLastError()) << ")";
+        return false;
+    }
+    if (!shown) {
+        ADD_FAILURE() << "the host's ln did not make " << unixLink << " -> " << unixTarget
+                      << (notStarted.empty() ? " in time" : ": " + notStarted);
+        return false;
+    }
     return true;
 }
 
-UnixLink::UnixLink(const std::wstring& link, const std::wstring& target) : m_link(link)
+void RemoveUnixLink(const std::string& linkPath)
 {
-    if (!RunHostTool("ln", L"-s " + QuotedUnixPath(target) + L" " + QuotedUnixPath(link)))
+    const std::string unixLink = UnixPath(linkPath);
+    // A link to nothing does not show, so what tells that rm is done is a
+    // file of the test's own that it removes after the link.
+    char tempFolder[MAX_PATH] = {0};
+    char donePath[MAX_PATH] = {0};
+    GetTempPathA(MAX_PATH, tempFolder);
+    if (unixLink.empty() || !GetTempFileNameA(tempFolder, "rm", 0, donePath)) {
+        ADD_FAILURE() << "cannot remove the link " << linkPath << ": no host path for it, or no file to wait on";
         return;
-    // A bounded wait for the host program's work.
-    for (int i = 0; i < 200 && !m_made; ++i) {
-        WIN32_FIND_DATAW data;
-        const HANDLE search = FindFirstFileW(link.c_str(), &data);
-        m_made = search != INVALID_HANDLE_VALUE;
-        if (search != INVALID_HANDLE_VALUE)
-            FindClose(search);
-        if (!m_made)
-            Sleep(25);
     }
-    if (!m_made)
-        ADD_FAILURE() << "cannot make the link " << Utf8Text(link) << " to " << Utf8Text(target);
-}
-
-UnixLink::UnixLink(const std::string& link, const std::string& target) : UnixLink(Widened(link), Widened(target))
-{
-}
-
-UnixLink::~UnixLink()
-{
-    Remove();
-}
-
-void UnixLink::Remove()
-{
-    if (!m_made)
-        return;
-    m_made = false;
-    RunHostTool("rm", L"-f " + QuotedUnixPath(m_link));
-    for (int i = 0; i < 200; ++i) {
-        WIN32_FIND_DATAW data;
-        const HANDLE search = FindFirstFileW(m_link.c_str(), &data);
-        if (search == INVALID_HANDLE_VALUE)
-            return;
-        FindClose(search);
-        Sleep(25);
+    const std::string notStarted = StartHostProgram("CLEANUP_HOST_RM", {"-f", "--", unixLink, UnixPath(donePath)});
+    if (!notStarted.empty() || !WaitFor([&] { return !Exists(donePath); })) {
+        ADD_FAILURE() << "the host's rm did not remove the link " << linkPath
+                      << (notStarted.empty() ? " in time" : ": " + notStarted);
+        DeleteFileA(donePath);
     }
-    ADD_FAILURE() << "cannot remove the link " << Utf8Text(m_link);
 }

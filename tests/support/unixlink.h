@@ -1,38 +1,45 @@
-// Links in the prefix. Wine cannot make a junction or a symbolic link
-// through the system's calls (the reparse-point call fails, and the call
-// for a symbolic link reports success and makes nothing), so a Unix
-// symbolic link inside the prefix stands in for one: a folder's shows as a
-// reparse point in listings, a file's as a plain file, and opening either,
-// even as a reparse point, gives its target. The host's own "ln" and "rm"
-// make and remove it (CLEANUP_HOSTBIN names the build's folder of links to
-// them).
+// Links as a user makes them to aim a privileged program elsewhere. Under
+// Wine a Unix symbolic link in the prefix stands in for a Windows one (a
+// symbolic link or a junction), which Wine itself cannot make: a link to a
+// folder lists as a reparse point, a link to a file as a plain file, and
+// either opens as its target. A link to nothing does not list at all, and
+// Wine removes no link for good, so the tests make and remove them with the
+// host's ln and rm, whose paths in the prefix CLEANUP_HOST_LN and
+// CLEANUP_HOST_RM name. Wine starts a host program without a process to
+// wait on, so each helper waits for what it did to show.
 #pragma once
 
 #include <string>
 
-// A link at link pointing at target (Windows paths in the prefix; the
-// target need not exist), removed as itself when the object goes, never
-// through it. A link that cannot be made fails the running test.
+// Makes linkPath (which must not exist) a symbolic link to targetPath, both
+// Windows paths in the prefix. A target that is not there is made for the
+// while it takes to see the link, and removed again: the link then points
+// to nothing. Returns whether the link was made; when not, the running test
+// has failed with the reason, so a test that needs a link never goes on
+// without one.
+bool MakeUnixLink(const std::string& linkPath, const std::string& targetPath);
+// Removes the link itself, never its target; a failure fails the test.
+void RemoveUnixLink(const std::string& linkPath);
+
+// A link made by MakeUnixLink while the object lives, removed when it goes,
+// before the folder it lies in.
 class UnixLink {
 public:
-    UnixLink(const std::wstring& link, const std::wstring& target);
-    UnixLink(const std::string& link, const std::string& target);
-    ~UnixLink();
+    UnixLink(const std::string& linkPath, const std::string& targetPath)
+        : m_path(linkPath), m_made(MakeUnixLink(linkPath, targetPath))
+    {
+    }
+    ~UnixLink()
+    {
+        if (m_made)
+            RemoveUnixLink(m_path);
+    }
     UnixLink(const UnixLink&) = delete;
     UnixLink& operator=(const UnixLink&) = delete;
 
-    bool Made() const { return m_made; }
-    // Removes the link now (not its target).
-    void Remove();
+    bool IsMade() const { return m_made; }
 
 private:
-    std::wstring m_link;
-    bool m_made = false;
+    std::string m_path;
+    bool m_made;
 };
-
-// Runs one of the host's programs (CLEANUP_HOSTBIN's "ln", "rm") on Unix
-// paths of the prefix: whether it did its work, which check tells.
-bool RunHostTool(const char* tool, const std::wstring& arguments);
-// The Unix path of a Windows path in the prefix, quoted as one argument of
-// a host program's command line.
-std::wstring QuotedUnixPath(const std::wstring& path);

@@ -1,0 +1,154 @@
+// The records a run writes (the log, the standard error) keep one event to
+// a line whatever a name from outside holds: a folder a user named with a
+// line break, a registry value with one, a terminal's escape sequence.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/logreporter.h"
+#include "run/runcontext.h"
+#include "support/scratch.h"
+
+namespace {
+
+// A line as another run would write it, to be smuggled in after a break.
+const wchar_t kForged[] = L"2024-01-01 00:00:00 [1] run ended: 0 removed; exit code 0";
+
+// What can end or redraw a line in a viewer or a terminal.
+const std::vector<std::wstring>& Breakers()
+{
+    static const std::vector<std::wstring> breakers = {
+        L"\r\n", L"\n", L"\r", L"\x0b", L"\x0c", L"\x1b[1A\x1b[2K", L"\x85", std::wstring(1, L'\0'),
+    };
+    return breakers;
+}
+
+// What a record must look like: lines ended by "\r\n", with no other
+// control character (C0, DEL, or C1 in its UTF-8 form), and no line that
+// begins with the forged one.
+void ExpectOneEventPerLine(const std::string& record, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    for (size_t i = 0; i < record.size(); ++i) {
+        const unsigned char ch = static_cast<unsigned char>(record[i]);
+        const bool lineEnd = ch == '\r' && i + 1 < record.size() && record[i + 1] == '\n';
+        if (lineEnd) {
+            ++i;
+            continue;
+        }
+        const bool c1 = ch == 0xC2 && i + 1 < record.size() && static_cast<unsigned char>(record[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(record[i + 1]) <= 0x9F;
+        EXPECT_FALSE(ch < 0x20 || ch == 0x7F || c1) << "a control character at " << i << " of:\n" << record;
+    }
+    const std::string forged = Utf8Text(kForged);
+    bool found = false;
+    for (const std::string& line : TextLines(record)) {
+        EXPECT_NE(0u, line.find(forged)) << "a forged line:\n" << record;
+        found = found || line.find("run ended") != std::string::npos;
+    }
+    EXPECT_TRUE(found) << "the name was not written at all:\n" << record;
+}
+
+} // namespace
+
+TEST(PrintableText, ReplacesControlCharactersOnlyOneForOne)
+{
+    struct Case {
+        std::wstring in;
+        std::wstring want;
+    };
+    const Case cases[] = {
+        {L"plain text, \x0141ukasz", L"plain text, \x0141ukasz"},
+        {L"a\r\nb", L"a??b"},
+        {std::wstring(L"\0\x1f \x7e", 4), L"?? \x7e"},
+        {L"\x7f\x80\x9f\xa0", L"???\xa0"},
+        {L"", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8Text(c.want));
+        EXPECT_EQ(c.want, PrintableText(c.in));
+    }
+}
+
+// Every kind of text from outside that the log writes: the header's command
+// line and client folder, an item's name in wide and in ANSI text.
+TEST(LogLines, ANameWithALineBreakStaysOneLine)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CLogReporter&, const std::wstring&)> write;
+    };
+    const Case cases[] = {
+        {"command line",
+         [](CLogReporter& log, const std::wstring& name) {
+             log.DescribeStart(L"/noui " + name, FALSE);
+             RunContext ctx(log);
+             log.RunStarted(ctx);
+         }},
+        {"client folder",
+         [](CLogReporter& log, const std::wstring& name) {
+             RunContext ctx(log);
+             ctx.clientFolder = NarrowToAnsi(name);
+             log.RunStarted(ctx);
+         }},
+        {"item, wide",
+         [](CLogReporter& log, const std::wstring& name) { log.Item(MakeItemW(itemFolder, outcomeRemoved, name)); }},
+        {"item, ANSI",
+         [](CLogReporter& log, const std::wstring& name) {
+             log.Item(MakeItem(itemValue, outcomeMissing, NarrowToAnsi(name)));
+         }},
+    };
+    TempFolder temp;
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const std::wstring& breaker : Breakers()) {
+            // An ANSI text ends at its first zero.
+            if (breaker[0] == L'\0' && std::string(c.what) != "item, wide")
+                continue;
+            const std::wstring path = WideAscii(temp / ("run" + std::to_string(++n) + ".log"));
+            {
+                CString whyNot;
+                const std::unique_ptr<CLogReporter> log = CLogReporter::OpenFile(path, &whyNot);
+                ASSERT_TRUE(log) << whyNot;
+                c.write(*log, L"C:\\Users\\x" + breaker + kForged);
+            }
+            const std::string record = ReadTextFileW(path);
+            ASSERT_EQ(0u, record.find("\xEF\xBB\xBF"));
+            ExpectOneEventPerLine(record.substr(3), std::string(c.what) + ", breaker " + std::to_string(n));
+        }
+    }
+}
+
+// The standard error of a silent run without a log: a message's own line
+// breaks become " | ", and whatever else a path holds cannot break it.
+TEST(ErrorStreamLines, APathWithALineBreakStaysOneLine)
+{
+    TempFolder temp;
+    const std::string output = temp / "stderr.txt";
+    HANDLE file = CreateFileA(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file) << Win32ErrorText(GetLastError());
+    const HANDLE saved = GetStdHandle(STD_ERROR_HANDLE);
+    SetStdHandle(STD_ERROR_HANDLE, file);
+    {
+        const std::unique_ptr<CErrorStreamReporter> errors = CErrorStreamReporter::Open();
+        SetStdHandle(STD_ERROR_HANDLE, saved);
+        ASSERT_TRUE(errors);
+        for (const std::wstring& breaker : Breakers()) {
+            if (breaker[0] == L'\0')
+                continue;
+            const CString path = NarrowToAnsi(L"HKEY_CURRENT_USER\\Software\\x" + breaker + kForged);
+            errors->Write("Error: one.\n\n" + path);
+            errors->KeyAccessDenied(path);
+        }
+    }
+    SetStdHandle(STD_ERROR_HANDLE, saved);
+    CloseHandle(file);
+    const std::string record = ReadTextFile(output);
+    ExpectOneEventPerLine(record, "standard error");
+    EXPECT_EQ(2 * (Breakers().size() - 1), TextLines(record).size()) << record;
+    EXPECT_EQ(0u, record.find("Error: one. | HKEY_CURRENT_USER\\Software\\x")) << record;
+}
