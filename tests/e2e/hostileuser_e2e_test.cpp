@@ -48,6 +48,10 @@ struct Hostile {
     std::function<void(HostileUserTest&)> meanwhile = nullptr;
     // More to check of the log.
     std::function<void(const std::string&)> checkLog = nullptr;
+    // Each on the standard error, UTF-8.
+    std::vector<std::string> wantErrors = {};
+    // Nothing at all may change (the run must not start).
+    bool changesNothing = false;
 };
 
 class HostileUserTest : public testing::TestWithParam<Hostile> {
@@ -431,6 +435,65 @@ std::vector<Hostile> Situations()
          0,
          {"] removed      key    HKEY_CURRENT_USER\\Software\\Diziva\\ZezurUvur\\Client\\Third Party" +
           std::string(kProfileTag) + "\r\n"}},
+        {"AValueWithALineBreakForgesNoLine",
+         [](HostileUserTest& t) {
+             t.SetShellFolder(L"Desktop",
+                              WideAscii(kDesktop) + L"\r\n2026-12-17 09:50:33 [4120] run ended: 0 removed, 0 missing, 0 "
+                                                    L"failed, 0 refused, 0 at-restart, 0 would-remove, 0 not-reached, "
+                                                    L"0 kept; exit code 0",
+                              REG_SZ);
+         },
+         0,
+         {std::string("] refused      folder ") + kDesktop + "??2026-12-17 09:50:33 [4120] run ended: 0 removed",
+          RemovedDefault("ZezurUvur.lnk")},
+         L"/noui /allusers /restart /exitcode {log}",
+         nullptr,
+         [](const std::string& log) {
+             // The run's own last line is the only one that ends a run.
+             int ends = 0;
+             for (const std::string& line : TextLines(log)) {
+                 const size_t body = line.find("] ");
+                 ends += body != std::string::npos && line.compare(body + 2, 10, "run ended:") == 0;
+             }
+             EXPECT_EQ(1, ends) << log;
+         }},
+        {"TheLogIsALinkToAnotherVendorsFile",
+         [](HostileUserTest& t) {
+             t.Decoy("C:\\ProgramData\\Decoy\\vendor.log");
+             t.Link("C:\\windows\\temp\\zu-removal-link.log", "C:\\ProgramData\\Decoy\\vendor.log");
+         },
+         2,
+         {},
+         L"/noui /allusers /restart /exitcode \"/log=C:\\Windows\\Temp\\zu-removal-link.log\"",
+         nullptr,
+         nullptr,
+         {"Error: The log file cannot be opened.  Nothing was removed.", "C:\\Windows\\Temp\\zu-removal-link.log",
+          "It is a link"},
+         true},
+        {"TheLogHasASecondNameAtAnotherVendorsFile",
+         [](HostileUserTest& t) {
+             t.Decoy("C:\\ProgramData\\Decoy\\vendor.log");
+             ASSERT_TRUE(CreateHardLinkA("C:\\windows\\temp\\zu-removal-hard.log", "C:\\ProgramData\\Decoy\\vendor.log",
+                                         NULL))
+                 << Win32ErrorText(GetLastError());
+             t.Made("C:\\windows\\temp\\zu-removal-hard.log");
+         },
+         2,
+         {},
+         L"/noui /allusers /restart /exitcode \"/log=C:\\Windows\\Temp\\zu-removal-hard.log\"",
+         nullptr,
+         nullptr,
+         {"It has more than one name"},
+         true},
+        {"AFolderOfTheLogIsALinkToTheSystemFolder",
+         [](HostileUserTest& t) { t.Link("C:\\windows\\temp\\zulogs", "C:\\windows\\system32"); },
+         2,
+         {},
+         L"/noui /allusers /restart /exitcode \"/log=C:\\Windows\\Temp\\zulogs\\zu-removal.log\"",
+         nullptr,
+         [](const std::string&) { EXPECT_FALSE(FileExists("C:\\windows\\system32\\zu-removal.log")); },
+         {"A folder on its way is a link"},
+         true},
         {"TheDefaultClientFolderIsALink",
          [](HostileUserTest& t) {
              DeleteRegKeyTree(HKEY_LOCAL_MACHINE, kAppPaths);
@@ -495,7 +558,14 @@ TEST_P(HostileUserTest, LeavesEveryDecoyAsItWas)
     const Snapshot after = Now();
 
     EXPECT_EQ(h.wantCode, code);
-    const std::string log = ReadTextFileW(m_logPath);
+    const std::string errors = ReadTextFile(m_temp / "output.txt");
+    for (const std::string& text : h.wantErrors)
+        EXPECT_NE(std::string::npos, errors.find(text)) << "not said: " << text << "\n" << errors;
+    if (h.changesNothing) {
+        const SnapshotDiff diff = CompareSnapshots(before, after);
+        EXPECT_TRUE(diff.Empty()) << "the run changed:\n" << diff.Text();
+    }
+    const std::string log = ReadTextFileIfPresentW(m_logPath);
     for (const std::string& line : h.wantLog)
         EXPECT_NE(std::string::npos, log.find(line)) << "no line: " << line << "\n" << log;
     if (h.checkLog)
