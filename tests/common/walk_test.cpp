@@ -180,18 +180,35 @@ struct TreeJob {
     DWORD code;
 };
 
-DWORD WINAPI RemoveTreeJob(LPVOID parameter)
+// About as much stack as a removal may use: a call per level of the tree
+// would need far more for the tree below.
+const size_t kStackLeft = 96 * 1024;
+
+// Takes all of the thread's stack but kStackLeft, then removes the tree. The
+// system gives a thread at least its own minimum of stack (Wine 1 MiB),
+// whatever it is asked for, so what is left is made small here.
+__attribute__((noinline)) void RemoveWithLittleStack(TreeJob* job)
 {
-    TreeJob* job = static_cast<TreeJob*>(parameter);
+    MEMORY_BASIC_INFORMATION stack = {};
+    VirtualQuery(&stack, &stack, sizeof stack);
+    const size_t used = reinterpret_cast<const char*>(&stack) - static_cast<const char*>(stack.AllocationBase);
+    // alloca probes the stack page by page as it grows.
+    volatile char* taken = static_cast<volatile char*>(__builtin_alloca(used - kStackLeft));
+    taken[0] = 0;
     std::wstring linkAt;
     job->code = RemoveTreeIn(*job->folder, job->relative, &linkAt);
+}
+
+DWORD WINAPI RemoveTreeJob(LPVOID parameter)
+{
+    RemoveWithLittleStack(static_cast<TreeJob*>(parameter));
     return 0;
 }
 
 } // namespace
 
 // The removal keeps its own stack of folders: a tree far deeper than a
-// small thread stack could hold one call per level is removed on it.
+// little stack could hold one call per level is removed on it.
 TEST_F(WalkTest, RemovesATreeDeeperThanTheCallStackCouldFollow)
 {
     const int kDepth = 400;
@@ -210,10 +227,7 @@ TEST_F(WalkTest, RemovesATreeDeeperThanTheCallStackCouldFollow)
 
     const CWalkedFolder root = Root();
     TreeJob job = {&root, L"deep", ERROR_GEN_FAILURE};
-    // 128 KiB: a call per level of some hundreds of bytes would run out of
-    // it long before the bottom.
-    const HANDLE thread =
-        CreateThread(NULL, 128 * 1024, RemoveTreeJob, &job, STACK_SIZE_PARAM_IS_A_RESERVATION, NULL);
+    const HANDLE thread = CreateThread(NULL, 0, RemoveTreeJob, &job, 0, NULL);
     ASSERT_NE(static_cast<HANDLE>(NULL), thread);
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 60000));
     DWORD exitCode = STILL_ACTIVE;
