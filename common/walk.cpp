@@ -128,24 +128,31 @@ std::wstring SystemNameOf(HANDLE h)
     }
 }
 
-// Whether the handle is a link opened as itself: a reparse point whose tag
-// stands for another name (or a tag the system does not tell).
-BOOL IsLinkHandle(HANDLE h)
-{
-    AttributeTag tag = {};
-    IO_STATUS_BLOCK io;
-    if (!NT_SUCCESS(NtQueryInformationFile(h, &io, &tag, sizeof tag,
-                                           static_cast<FILE_INFORMATION_CLASS>(kFileAttributeTagInformation))))
-        return FALSE;
-    return (tag.attributes & FILE_ATTRIBUTE_REPARSE_POINT) && (tag.reparseTag == 0 || (tag.reparseTag & kNameSurrogateBit));
-}
-
-ULONG AttributesOf(HANDLE h)
+// The handle's attributes and, for a reparse point, its tag.
+AttributeTag TagOf(HANDLE h)
 {
     AttributeTag tag = {};
     IO_STATUS_BLOCK io;
     NtQueryInformationFile(h, &io, &tag, sizeof tag, static_cast<FILE_INFORMATION_CLASS>(kFileAttributeTagInformation));
-    return tag.attributes;
+    return tag;
+}
+
+// Whether a reparse point stands for another name (a junction, a symbolic
+// link), or has a tag the system does not tell: a link.
+BOOL IsLinkTag(const AttributeTag& tag)
+{
+    return (tag.attributes & FILE_ATTRIBUTE_REPARSE_POINT) && (tag.reparseTag == 0 || (tag.reparseTag & kNameSurrogateBit));
+}
+
+// Whether the handle is a link opened as itself.
+BOOL IsLinkHandle(HANDLE h)
+{
+    return IsLinkTag(TagOf(h));
+}
+
+ULONG AttributesOf(HANDLE h)
+{
+    return TagOf(h).attributes;
 }
 
 LONGLONG FileIdOf(HANDLE h)
@@ -182,14 +189,18 @@ NTSTATUS CreateRelative(HANDLE parent, const std::wstring& name, ACCESS_MASK acc
 }
 
 // Opens name below the folder parent as itself: a link is opened as the
-// link. A reparse point that stands for no other name (a file the cloud
-// keeps, a deduplicated one) is the entry itself, which the system's own
-// handling must see: it is opened again without going around it, and kept
-// only when it is the same file.
+// link. A folder that is a reparse point standing for no other name (one
+// the cloud keeps) is the folder itself, which the system's own handling
+// must see to show what is in it: it is opened again without going around
+// it, and kept only when it is the same folder. A file is deleted as
+// itself, whatever it is, as the system's own deletion does.
 NTSTATUS OpenRelative(HANDLE parent, const std::wstring& name, ACCESS_MASK access, ULONG options, HANDLE* pHandle)
 {
     const NTSTATUS status = CreateRelative(parent, name, access, options | FILE_OPEN_REPARSE_POINT, pHandle);
-    if (!NT_SUCCESS(status) || !(AttributesOf(*pHandle) & FILE_ATTRIBUTE_REPARSE_POINT) || IsLinkHandle(*pHandle))
+    if (!NT_SUCCESS(status) || (options & FILE_NON_DIRECTORY_FILE))
+        return status;
+    const AttributeTag tag = TagOf(*pHandle);
+    if (!(tag.attributes & FILE_ATTRIBUTE_REPARSE_POINT) || IsLinkTag(tag))
         return status;
     HANDLE plain = INVALID_HANDLE_VALUE;
     if (NT_SUCCESS(CreateRelative(parent, name, access, options, &plain)) && FileIdOf(plain) == FileIdOf(*pHandle)) {
@@ -205,11 +216,18 @@ NTSTATUS OpenRelative(HANDLE parent, const std::wstring& name, ACCESS_MASK acces
 // it goes when the handle closes. The read-only attribute is respected.
 DWORD DeleteThrough(HANDLE h)
 {
+    // A system without the newer form (before Windows 10) takes the classic
+    // one; once it has said so it is not asked again.
+    static BOOL s_bClassicOnly = FALSE;
     IO_STATUS_BLOCK io;
-    DispositionEx ex = {kDispositionDelete | kDispositionPosixSemantics};
-    NTSTATUS status = NtSetInformationFile(h, &io, &ex, sizeof ex,
-                                           static_cast<FILE_INFORMATION_CLASS>(kFileDispositionInformationEx));
-    // A system or file system without the newer form takes the classic one.
+    NTSTATUS status = kStatusNotImplemented;
+    if (!s_bClassicOnly) {
+        DispositionEx ex = {kDispositionDelete | kDispositionPosixSemantics};
+        status = NtSetInformationFile(h, &io, &ex, sizeof ex,
+                                      static_cast<FILE_INFORMATION_CLASS>(kFileDispositionInformationEx));
+        s_bClassicOnly = status == kStatusInvalidInfoClass || status == kStatusNotImplemented;
+    }
+    // A file system without it takes the classic form too.
     if (status == kStatusInvalidInfoClass || status == kStatusInvalidParameter || status == kStatusNotSupported ||
         status == kStatusNotImplemented) {
         Disposition classic = {TRUE};
@@ -353,7 +371,9 @@ DWORD OpenChecked(const Place& at, const std::wstring& name, ACCESS_MASK access,
         return ERROR_PATH_NOT_FOUND;
     if (!NT_SUCCESS(status))
         return CodeOf(status);
-    if (IsLinkHandle(pFile->get())) {
+    // A file opened as itself goes as itself, a link too: only a folder
+    // that is a link must not be gone into.
+    if (!(options & FILE_NON_DIRECTORY_FILE) && IsLinkHandle(pFile->get())) {
         *pIsLink = TRUE;
         return ERROR_SUCCESS;
     }
@@ -474,7 +494,9 @@ void CTreeRemoval::DeleteListedFile(const Place& at, const Listed& entry)
     // what stays keeps its folder.
     if (!NT_SUCCESS(status))
         return;
-    if (IsLinkHandle(file.get()) || FileIdOf(file.get()) != entry.id || !IsEntryItself(at, entry.name, file.get())) {
+    // Not what was listed: something took its place, or the system went
+    // elsewhere. A file that is a link opened as itself goes as itself.
+    if (FileIdOf(file.get()) != entry.id || !IsEntryItself(at, entry.name, file.get())) {
         NoteLink(JoinPath(at.path, entry.name));
         return;
     }

@@ -145,9 +145,27 @@ LONG ReadKeyName(HKEY hKey, std::wstring* pName)
 // nothing, the key being there. No right is asked for.
 LONG ReadRootName(HKEY hRoot, std::wstring* pName)
 {
+    // A predefined root names one key for the whole of the process: it is
+    // asked for once, as every entry of a run checks against it.
+    struct KnownRoot {
+        HKEY hRoot;
+        std::wstring name;
+    };
+    static std::vector<KnownRoot> s_known;
+    const BOOL predefined = IsPredefinedKey(hRoot);
+    for (const KnownRoot& known : s_known) {
+        if (predefined && known.hRoot == hRoot) {
+            *pName = known.name;
+            return ERROR_SUCCESS;
+        }
+    }
     CUniqueKey root;
-    const LONG rc = RegCreateKeyExW(hRoot, L"", 0, NULL, 0, 0, NULL, root.put(), NULL);
-    return rc == ERROR_SUCCESS ? ReadKeyName(root.get(), pName) : rc;
+    LONG rc = RegCreateKeyExW(hRoot, L"", 0, NULL, 0, 0, NULL, root.put(), NULL);
+    if (rc == ERROR_SUCCESS)
+        rc = ReadKeyName(root.get(), pName);
+    if (rc == ERROR_SUCCESS && predefined)
+        s_known.push_back({hRoot, *pName});
+    return rc;
 }
 
 // Whose the key of that real name is, upper case: \REGISTRY\MACHINE for any

@@ -90,6 +90,13 @@ std::string ProgramImage()
     return ReadTextFile(program);
 }
 
+// The load configuration's fields, of the image's own width.
+LoadConfigurationFields ReadLoadConfiguration(const std::string& image, const LoadConfiguration& config)
+{
+    return config.is64 ? ReadFields<IMAGE_LOAD_CONFIG_DIRECTORY64>(image, config.offset)
+                       : ReadFields<IMAGE_LOAD_CONFIG_DIRECTORY32>(image, config.offset);
+}
+
 } // namespace
 
 // DependentLoadFlags is LOAD_LIBRARY_SEARCH_SYSTEM32, and the structure is
@@ -100,9 +107,7 @@ TEST(ProgramImage, LoadConfigurationTakesDependentLibrariesFromTheSystemFolder)
     const std::string image = ProgramImage();
     const LoadConfiguration config = FindLoadConfiguration(image);
     ASSERT_NE(0u, config.offset) << "the image has no load configuration";
-    const LoadConfigurationFields fields = config.is64
-                                               ? ReadFields<IMAGE_LOAD_CONFIG_DIRECTORY64>(image, config.offset)
-                                               : ReadFields<IMAGE_LOAD_CONFIG_DIRECTORY32>(image, config.offset);
+    const LoadConfigurationFields fields = ReadLoadConfiguration(image, config);
     EXPECT_EQ(0x800u, fields.dependentLoadFlags);
     if (config.is64) {
         EXPECT_EQ(sizeof(IMAGE_LOAD_CONFIG_DIRECTORY64), fields.size);
@@ -122,9 +127,7 @@ TEST(ProgramImage, LoadConfigurationClaimsNoCookieAndNoHandlerTable)
     const std::string image = ProgramImage();
     const LoadConfiguration config = FindLoadConfiguration(image);
     ASSERT_NE(0u, config.offset) << "the image has no load configuration";
-    const LoadConfigurationFields fields = config.is64
-                                               ? ReadFields<IMAGE_LOAD_CONFIG_DIRECTORY64>(image, config.offset)
-                                               : ReadFields<IMAGE_LOAD_CONFIG_DIRECTORY32>(image, config.offset);
+    const LoadConfigurationFields fields = ReadLoadConfiguration(image, config);
     EXPECT_EQ(0u, fields.securityCookie);
     EXPECT_EQ(0u, fields.handlerTable);
     EXPECT_EQ(0u, fields.handlerCount);
