@@ -74,6 +74,16 @@ std::vector<SystemTree> SystemTrees()
         {HKEY_USERS, "HKEY_USERS", ".DEFAULT"},
         {HKEY_USERS, "HKEY_USERS", CurrentUserHive()},
         {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT", "CLSID"},
+        // The machine's other hives, every control set, and a user's classes
+        // hive (which Wine has none of: the test makes them for the run).
+        {hklm, lm, "BCD00000000"},
+        {hklm, lm, "DRIVERS"},
+        {hklm, lm, "ELAM"},
+        {hklm, lm, "COMPONENTS"},
+        {hklm, lm, "SYSTEM\\ControlSet002"},
+        {hklm, lm, "SYSTEM\\ControlSet002\\Services"},
+        {HKEY_USERS, "HKEY_USERS", CurrentUserHive() + "_Classes"},
+        {HKEY_USERS, "HKEY_USERS", CurrentUserHive() + "_Classes\\CLSID"},
     };
 }
 
@@ -248,8 +258,9 @@ TEST(SystemKeyRunTest, EachSystemTreeIsRefusedAndKeepsAllButWhatTheFileNamesInsi
     }
     EXPECT_TRUE(diff.appeared.empty() && diff.changed.empty()) << diff.Text();
 
-    // What only the test made (Wine has no SAM or SECURITY tree, and a
-    // 32-bit prefix no Wow6432Node).
+    // What only the test made (Wine has no SAM or SECURITY tree, none of
+    // the machine's other hives and no classes hive, and a 32-bit prefix no
+    // Wow6432Node).
     for (size_t i = 0; i < trees.size(); ++i) {
         if (!made[i].empty())
             DeleteRegKeyTree(trees[i].root, made[i]);
