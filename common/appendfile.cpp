@@ -8,12 +8,9 @@
 
 namespace {
 
-// The native open and the final path came after the headers this program
-// is built with (Windows XP's), or are not in its import libraries: both
-// are found at run time.
-typedef NTSTATUS(NTAPI* NtCreateFileFn)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES, PIO_STATUS_BLOCK, PLARGE_INTEGER,
-                                        ULONG, ULONG, ULONG, ULONG, PVOID, ULONG);
-typedef ULONG(NTAPI* NtStatusToErrorFn)(NTSTATUS);
+// The final path came after the headers this program is built with
+// (Windows XP's), and the object's name is not in their import library:
+// both are found at run time.
 typedef DWORD(WINAPI* GetFinalPathFn)(HANDLE, LPWSTR, DWORD, DWORD);
 typedef NTSTATUS(NTAPI* NtQueryObjectFn)(HANDLE, OBJECT_INFORMATION_CLASS, PVOID, ULONG, PULONG);
 
@@ -137,9 +134,6 @@ CUniqueFile OpenFolder(const std::wstring& folder)
 // for appending, the name's own entry and never what it links to.
 NTSTATUS OpenInFolder(HANDLE folder, const std::wstring& name, ULONG disposition, CUniqueFile* pFile)
 {
-    const NtCreateFileFn ntCreateFile = SystemFunction<NtCreateFileFn>("ntdll.dll", "NtCreateFile");
-    if (!ntCreateFile)
-        return static_cast<NTSTATUS>(0xC0000002);   // STATUS_NOT_IMPLEMENTED
     UNICODE_STRING objectName;
     objectName.Buffer = const_cast<PWSTR>(name.c_str());
     objectName.Length = static_cast<USHORT>(name.size() * sizeof(WCHAR));
@@ -149,7 +143,7 @@ NTSTATUS OpenInFolder(HANDLE folder, const std::wstring& name, ULONG disposition
     IO_STATUS_BLOCK io = {};
     HANDLE file = NULL;
     const NTSTATUS status =
-        ntCreateFile(&file, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE, &attributes, &io, NULL,
+        NtCreateFile(&file, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE, &attributes, &io, NULL,
                      FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ | FILE_SHARE_WRITE, disposition,
                      FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT, NULL, 0);
     if (NT_SUCCESS(status))
@@ -159,8 +153,7 @@ NTSTATUS OpenInFolder(HANDLE folder, const std::wstring& name, ULONG disposition
 
 DWORD ErrorFromStatus(NTSTATUS status)
 {
-    const NtStatusToErrorFn toError = SystemFunction<NtStatusToErrorFn>("ntdll.dll", "RtlNtStatusToDosError");
-    return toError ? toError(status) : ERROR_GEN_FAILURE;
+    return RtlNtStatusToDosError(status);
 }
 
 // The file's own entry, opened or made. Opening comes first, making second
