@@ -493,6 +493,21 @@ std::vector<Situation> Situations()
              return code;
          },
          {}},
+        // An interactive line there: no progress dialog and no question;
+        // the log says why, and what the boxes would have said.
+        {"NobodySeesAnInteractiveRun", L"{log}", 0,
+         {"]   mode:             removal, silent (nobody can see this window station: no box is shown)\r\n",
+          "] refused      file   " + LoggedClientFile("..\\shared\\zushared.dll"),
+          "] message      Error: Not all of the local ZezurUvur client files were removed.\r\n", "; exit code 0\r\n"},
+         kTheClient, {}, nullptr,
+         [](FleetTest& t) {
+             const int code = t.Program().RunUnseenW(t.Arguments(L"{log}"), t.Temp() / "output.txt", 30000);
+             EXPECT_NE(-2, code) << "the run did not end within 30 s: a window waits where nobody can see it";
+             const std::string log = ReadTextFileW(t.LogPath());
+             EXPECT_EQ(std::string::npos, log.find("] question")) << log;
+             return code;
+         },
+         {}},
         {"OtherToolsSilentSwitch", L"/VERYSILENT", 0, {}, kTheClient, {}, nullptr, nullptr, {}},
         // A run with the client's program running leaves it and the
         // registration that finds it; the next run, once it has ended,
