@@ -169,17 +169,35 @@ void TellBeforeRun(const RunSwitches& switches, const CString& text, UINT style,
 }
 
 // A silent run watched by neither a person nor a log, only by its caller's
-// reading of the exit code.
-BOOL IsUnattended(const RunSwitches& switches)
+// reading of the exit code; or any run that nobody can see (seen: FALSE),
+// whose boxes would wait for an answer that never comes.
+BOOL IsUnattended(const RunSwitches& switches, BOOL seen)
 {
-    return !switches.showUI && (!switches.logPath.empty() || switches.exitCode);
+    return !seen || (!switches.showUI && (!switches.logPath.empty() || switches.exitCode));
+}
+
+// A line the program does not take leaves a short record in each log it
+// names, so that no log's last line is an earlier run's: the header, why,
+// and the closing line with the exit code. A log that cannot be opened is
+// not written; the refusal is told as it is without a log.
+void RecordRefusedLine(const RunSwitches& switches, const std::wstring& cmdLine, BOOL seen)
+{
+    for (const std::wstring& path : switches.logPaths) {
+        CString whyNot;
+        const std::unique_ptr<CLogReporter> log = CLogReporter::OpenFile(path, &whyNot);
+        if (!log)
+            continue;
+        log->DescribeStart(cmdLine, switches.showUI, seen);
+        log->LineRefused(RefusedLineReason(switches.givenTwice), switches.badWord);
+        log->RunEnded(RunOutcome(), exitBadCommandLine, exitBadCommandLine);
+    }
 }
 
 } // namespace
 
-CWindowReporter::Shows WindowsShownFor(const RunSwitches& switches)
+CWindowReporter::Shows WindowsShownFor(const RunSwitches& switches, BOOL seen)
 {
-    if (switches.preview || IsUnattended(switches))
+    if (switches.preview || IsUnattended(switches, seen))
         return CWindowReporter::showNothing;
     return switches.showUI ? CWindowReporter::showAll : CWindowReporter::showErrors;
 }
@@ -195,8 +213,16 @@ CCleanupApp::~CCleanupApp()
 BOOL CCleanupApp::InitInstance()
 {
     const std::wstring cmdLine = ArgumentsW();
-    const RunSwitches switches = ParseSwitches(cmdLine);
+    RunSwitches switches = ParseSwitches(cmdLine);
     SetAppTitle(LoadResString(IDS_APP_TITLE));
+    // Where nobody can see a window (a service's window station, a job run
+    // as SYSTEM), a box would wait for ever: whatever the line asks, the
+    // run shows none and tells what a box would have said to the log or the
+    // standard error, as a silent run with /exitcode does. The exit code
+    // stays the one the line asks for.
+    const BOOL seen = IsWindowStationVisible();
+    if (!seen)
+        switches.showUI = FALSE;
 
     // Asking for help never removes anything, whatever else the line holds.
     if (switches.help || switches.version) {
@@ -207,8 +233,9 @@ BOOL CCleanupApp::InitInstance()
     // A line that names the administrator switches is taken at its word:
     // one it does not understand is not guessed at, and nothing runs.
     if (!switches.badWord.empty()) {
-        TellBeforeRun(switches, BadSwitchText(Printable(switches.badWord)), MB_OK | MB_ICONEXCLAMATION,
-                      STD_ERROR_HANDLE);
+        RecordRefusedLine(switches, cmdLine, seen);
+        TellBeforeRun(switches, BadSwitchText(Printable(switches.badWord), switches.givenTwice),
+                      MB_OK | MB_ICONEXCLAMATION, STD_ERROR_HANDLE);
         m_nExitCode = exitBadCommandLine;
         return FALSE;
     }
@@ -227,12 +254,12 @@ BOOL CCleanupApp::InitInstance()
         log = CLogReporter::OpenStandardOutput();
 
     if (log)
-        log->DescribeStart(cmdLine, switches.showUI);
-    CWindowReporter windows(WindowsShownFor(switches), pParentWnd, switches.preview && switches.showUI);
+        log->DescribeStart(cmdLine, switches.showUI, seen);
+    CWindowReporter windows(WindowsShownFor(switches, seen), pParentWnd, switches.preview && switches.showUI);
     windows.ListGoesTo(NarrowToAnsi(switches.logPath));
     // Without a log, what a box would have said goes to the standard error.
     std::unique_ptr<CErrorStreamReporter> errors;
-    if (IsUnattended(switches) && !log)
+    if (IsUnattended(switches, seen) && !log)
         errors = CErrorStreamReporter::Open();
     std::unique_ptr<CTeeReporter> tee;
     if (log)

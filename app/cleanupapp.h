@@ -33,8 +33,10 @@ RunOutcome RunRemoval(RunContext& ctx);
 // interactive run; in a silent run the few errors it has always shown,
 // unless a log takes them or the caller asked for an exit code, so that a
 // silent run that is watched by neither a person nor a log never waits on
-// a window; in a preview nothing but its closing summary.
-CWindowReporter::Shows WindowsShownFor(const RunSwitches& switches);
+// a window; in a preview nothing but its closing summary. seen: FALSE where
+// nobody can see the process's windows (IsWindowStationVisible), where no
+// silent run shows any.
+CWindowReporter::Shows WindowsShownFor(const RunSwitches& switches, BOOL seen);
 
 // Makes folder the current folder; a failure is told to the reporter.
 BOOL ChangeToFolder(LPCSTR folder, CRunReporter& reporter);

@@ -291,17 +291,16 @@ void CLogReporter::WriteLineW(const std::wstring& text)
     WriteFile(m_hFile, line.data(), static_cast<DWORD>(line.size()), &cbWritten, NULL);
 }
 
-void CLogReporter::DescribeStart(const std::wstring& cmdLine, BOOL interactive)
+void CLogReporter::DescribeStart(const std::wstring& cmdLine, BOOL interactive, BOOL windowsSeen)
 {
     m_cmdLine = cmdLine;
     m_bInteractive = interactive;
+    m_bWindowsSeen = windowsSeen;
 }
 
-void CLogReporter::RunStarted(const RunContext& ctx)
+void CLogReporter::WriteStartLines(LPCSTR kind, const CString& mode)
 {
-    m_bPreview = ctx.preview;
-    WriteLine(CString(ctx.preview ? "preview" : "run") + " started: " + LoadResString(IDS_APP_TITLE) + " " +
-              ProgramVersion());
+    WriteLine(CString(kind) + " started: " + LoadResString(IDS_APP_TITLE) + " " + ProgramVersion());
     WriteLineW(L"  program:          " + ProgramPath());
     WriteLine("  process id:       " + Number(m_dwProcessId));
     WriteLineW(L"  command line:     " + m_cmdLine);
@@ -309,13 +308,28 @@ void CLogReporter::RunStarted(const RunContext& ctx)
     WriteLineW(L"  account:          " + AccountText());
     WriteLine("  system:           " + WindowsVersionText());
     WriteLine("  time zone:        " + UtcOffsetText());
+    WriteLine("  mode:             " + mode);
+}
+
+void CLogReporter::LineRefused(const CString& reason, const std::wstring& word)
+{
+    WriteStartLines("run", "none: the command line is not taken, nothing is looked at");
+    WriteLineW(L"error        " + WidenAnsi(OneLine(reason)) + L" | " + word);
+}
+
+void CLogReporter::RunStarted(const RunContext& ctx)
+{
+    m_bPreview = ctx.preview;
     CString mode = ctx.preview ? "preview, nothing is changed" : "removal";
     mode += m_bInteractive ? ", interactive" : ", silent";
+    // Why a run whose line asked for windows shows none.
+    if (!m_bWindowsSeen)
+        mode += " (nobody can see this window station: no box is shown)";
     if (ctx.scheduleAtRestart)
         mode += ", files in use go at the next restart";
     if (ctx.allUsers)
         mode += ", every user profile";
-    WriteLine("  mode:             " + mode);
+    WriteStartLines(ctx.preview ? "preview" : "run", mode);
     const std::wstring lock = RunLockText(ctx);
     if (!lock.empty())
         WriteLineW(L"  run lock:         " + lock);

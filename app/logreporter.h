@@ -21,8 +21,15 @@ public:
     // The program's standard output, when the caller gave it one; else NULL.
     static std::unique_ptr<CLogReporter> OpenStandardOutput();
 
-    // What the header says of how the program was started.
-    void DescribeStart(const std::wstring& cmdLine, BOOL interactive);
+    // What the header says of how the program was started. windowsSeen:
+    // FALSE where nobody can see the process's windows (its window station
+    // is not visible), so that the run shows none.
+    void DescribeStart(const std::wstring& cmdLine, BOOL interactive, BOOL windowsSeen);
+    // The record of a command line the program does not take, instead of a
+    // run's: the header's lines of the program and how it was started, and
+    // why the line is not taken with the word that tells it. RunEnded
+    // closes it.
+    void LineRefused(const CString& reason, const std::wstring& word);
 
     void RunStarted(const RunContext& ctx) override;
     void Notice(const RunNotice& notice) override;
@@ -44,8 +51,13 @@ private:
     BOOL m_bPreview;
     DWORD m_dwProcessId;
     CString m_strStepOutcome;   // the outcome the step in hand told last
+    // The header's lines of the program and how it was started, as far as
+    // its mode line; kind: "run" or "preview".
+    void WriteStartLines(LPCSTR kind, const CString& mode);
+
     std::wstring m_cmdLine;
     BOOL m_bInteractive = TRUE;
+    BOOL m_bWindowsSeen = TRUE;
 };
 
 // What a box would have said, on the standard error, for a silent run that

@@ -143,9 +143,14 @@ CString LogNotOpenedReason(AppendOutcome outcome, DWORD error)
     }
 }
 
-CString BadSwitchText(const CString& word)
+CString RefusedLineReason(BOOL givenTwice)
 {
-    return LoadResString(IDS_BAD_SWITCH) + "\n\n" + word + "\n\n" + LoadResString(IDS_USAGE);
+    return LoadResString(givenTwice ? IDS_SWITCH_TWICE : IDS_BAD_SWITCH);
+}
+
+CString BadSwitchText(const CString& word, BOOL givenTwice)
+{
+    return RefusedLineReason(givenTwice) + "\n\n" + word + "\n\n" + LoadResString(IDS_USAGE);
 }
 
 CString GoOnQuestion(const ItemResult& item)

@@ -15,8 +15,12 @@ CString ProgramVersion();
 // with the usage after it.
 CString VersionText();
 CString UsageText();
-// What a command line with a word that is no switch is told as.
-CString BadSwitchText(const CString& word);
+// Why a command line is not taken: a word that is no switch, or one that
+// gives a switch a second, other value.
+CString RefusedLineReason(BOOL givenTwice);
+// What such a line is told as in a box and on the standard error: why, the
+// word (one line already), and the usage.
+CString BadSwitchText(const CString& word, BOOL givenTwice);
 // The question put when an entry failed or was refused.
 CString GoOnQuestion(const ItemResult& item);
 // The title of a step's progress dialog.

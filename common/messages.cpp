@@ -28,6 +28,15 @@ int AppMessageBox(LPCSTR pszText, UINT nStyle)
     return MessageBoxA(hOwner, pszText, caption, nStyle);
 }
 
+BOOL IsWindowStationVisible()
+{
+    USEROBJECTFLAGS flags = {};
+    DWORD cbNeeded = 0;
+    if (!GetUserObjectInformationW(GetProcessWindowStation(), UOI_FLAGS, &flags, sizeof flags, &cbNeeded))
+        return TRUE;
+    return (flags.dwFlags & WSF_VISIBLE) != 0;
+}
+
 CString LoadResString(UINT nID)
 {
     CString text;

@@ -19,6 +19,12 @@ CString GetAppTitle();
 // cannot be shown.
 int AppMessageBox(LPCSTR pszText, UINT nStyle);
 
+// Whether a person can see the windows of this process: FALSE in a window
+// station that is not visible, as a service's is and a job's that a
+// software-distribution tool runs as SYSTEM (session 0). A box there waits
+// for an answer that never comes. TRUE where the system cannot tell.
+BOOL IsWindowStationVisible();
+
 // The whole text of string-table entry nID, or "" when there is none.
 CString LoadResString(UINT nID);
 

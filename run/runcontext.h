@@ -108,7 +108,7 @@ enum ExitCode {
     exitItemsRemain = 1,      // items may remain: failed, kept, not reached, behind a link, or not all could be looked at
     exitCouldNotStart = 2,    // no information file beside the program, or the log cannot be opened
     exitAnotherRun = 1618,    // another run was in progress; nothing was touched
-    exitBadCommandLine = 1639,   // a word of the command line is no switch; nothing was touched
+    exitBadCommandLine = 1639,   // a word of the command line is no switch, or gives one twice; nothing was touched
     exitRestartNeeded = 3010, // the rest goes when the system restarts
 };
 int ExitCodeFor(const RunOutcome& outcome);

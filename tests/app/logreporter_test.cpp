@@ -85,7 +85,7 @@ TEST(LogLines, ANameWithALineBreakStaysOneLine)
     const Case cases[] = {
         {"command line",
          [](CLogReporter& log, const std::wstring& name) {
-             log.DescribeStart(L"/noui " + name, FALSE);
+             log.DescribeStart(L"/noui " + name, FALSE, TRUE);
              RunContext ctx(log);
              log.RunStarted(ctx);
          }},

@@ -21,7 +21,11 @@ TEST(NoUiSwitch, FoundAnywhereInAnyCaseButOnlyWhole)
         {"/NoUi", TRUE},
         {"-a /noui", TRUE},
         {"x/nouiy", TRUE},
+        // Every lead counts alike, here as well.
+        {"--noui", TRUE},
+        {"x-NOUIy", TRUE},
         {"/no ui", FALSE},
+        {"+noui", FALSE},
         {"noui", FALSE},
         {"/nou", FALSE},
     };
@@ -34,7 +38,7 @@ TEST(NoUiSwitch, FoundAnywhereInAnyCaseButOnlyWhole)
 TEST(NoUiSwitch, TheRunStartsWithTheUiOn)
 {
     EXPECT_TRUE(ParseSwitches("").showUI);
-    EXPECT_EQ(CWindowReporter::showAll, WindowsShownFor(ParseSwitches("")));
+    EXPECT_EQ(CWindowReporter::showAll, WindowsShownFor(ParseSwitches(""), TRUE));
 }
 
 TEST(RunSwitches, EachIsAWordOfItsOwnAndLogTakesAPathQuotedOrNot)
@@ -97,16 +101,17 @@ TEST(RunSwitches, AnAdministratorSwitchMakesEveryWordCount)
         {"/no ui", "", TRUE},
         {"whatever else", "", TRUE},
         {"/exitcodes", "/exitcodes", TRUE},
-        {"-list /noui", "-list", FALSE},
+        {"-lists /noui", "-lists", FALSE},
         {"/LOG:C:\\x.log /noui", "/LOG:C:\\x.log", FALSE},
         {"/log= /noui", "/log=", FALSE},
-        {"--restart", "--restart", TRUE},
+        {"--restarts", "--restarts", TRUE},
         {"/exitcode /noui extra", "extra", FALSE},
-        // Read strictly, "/noui" inside another word is no switch.
-        {"/exitcode x/nouiy", "x/nouiy", TRUE},
+        // Read strictly, "/noui" inside another word is no switch; but it
+        // shows that nobody may be there to answer the refusal's box.
+        {"/exitcode x/nouiy", "x/nouiy", FALSE},
         {"/exitcode \"\"", "\"\"", TRUE},
         {"/all-users /noui", "/all-users", FALSE},
-        {"-allusers", "-allusers", TRUE},
+        {"-allprofiles", "-allprofiles", TRUE},
         {"/allusers /noui extra", "extra", FALSE},
     };
     for (const Case& c : cases) {
@@ -129,12 +134,12 @@ TEST(RunSwitches, AllUsersIsAnAdministratorSwitchAndOffUnlessGiven)
 
 TEST(RunSwitches, HelpAndVersionAreFoundOnEveryLine)
 {
-    for (const char* line : {"/?", "-?", "/h", "/HELP", "--help", "/noui /?", "/exitcode /help /bogus", "x /h"}) {
+    for (const char* line : {"/?", "-?", "/h", "/HELP", "--help", "/noui /?", "/exitcode /help /bogus", "x /h", "?"}) {
         SCOPED_TRACE(line);
         EXPECT_TRUE(ParseSwitches(line).help);
     }
     EXPECT_TRUE(ParseSwitches("/Version").version);
-    for (const char* line : {"/helpme", "?", "/hh", "/versions"}) {
+    for (const char* line : {"/helpme", "/hh", "/versions"}) {
         SCOPED_TRACE(line);
         EXPECT_FALSE(ParseSwitches(line).help);
         EXPECT_FALSE(ParseSwitches(line).version);

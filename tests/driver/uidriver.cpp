@@ -496,7 +496,7 @@ int RunWithDriver(Driver& driver, const std::string& commandLine, const char* cu
 }
 
 int RunWithDriverW(Driver& driver, const std::wstring& commandLine, const char* currentDir, DWORD timeoutMs,
-                   double* pSeconds, HANDLE hOutput)
+                   double* pSeconds, HANDLE hOutput, const wchar_t* desktop)
 {
     // A session has its desktop before any program of it starts. Under Wine
     // the first window call of a session starts it, which is no part of the
@@ -507,6 +507,7 @@ int RunWithDriverW(Driver& driver, const std::wstring& commandLine, const char* 
     QueryPerformanceCounter(&started);
     STARTUPINFOW si = {};
     si.cb = sizeof si;
+    si.lpDesktop = const_cast<LPWSTR>(desktop);
     if (hOutput) {
         si.dwFlags = STARTF_USESTDHANDLES;
         si.hStdInput = NULL;

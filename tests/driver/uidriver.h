@@ -135,8 +135,9 @@ int RunWithDriver(Driver& driver, const std::string& commandLine, const char* cu
                   double* pSeconds = nullptr);
 // The same for a wide command line (names outside the ANSI code page);
 // hOutput, when given (inheritable), becomes the program's standard output
-// and error.
+// and error; desktop, when given ("station\\desktop"), is the desktop the
+// program is started on.
 int RunWithDriverW(Driver& driver, const std::wstring& commandLine, const char* currentDir, DWORD timeoutMs,
-                   double* pSeconds = nullptr, HANDLE hOutput = NULL);
+                   double* pSeconds = nullptr, HANDLE hOutput = NULL, const wchar_t* desktop = nullptr);
 
 } // namespace uidriver

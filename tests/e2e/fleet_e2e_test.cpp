@@ -37,8 +37,8 @@ enum Removes {
 class FleetTest;
 
 // One situation. arguments may hold "{log}", which stands for the log
-// switch; act, when given, replaces the one plain run and returns the exit
-// code to check.
+// switch, and "{path}", which stands for the log's path alone; act, when
+// given, replaces the one plain run and returns the exit code to check.
 struct Situation {
     const char* name;
     std::wstring arguments;
@@ -221,6 +221,8 @@ public:
         const size_t at = line.find(L"{log}");
         if (at != std::wstring::npos)
             line.replace(at, 5, L"\"/log=" + m_logPath + L"\"");
+        for (size_t path = line.find(L"{path}"); path != std::wstring::npos; path = line.find(L"{path}"))
+            line.replace(path, 6, m_logPath);
         return line;
     }
     int Run(const std::wstring& arguments, const std::vector<std::string>& script = {})
@@ -402,12 +404,110 @@ std::vector<Situation> Situations()
     return {
         {"Help", L"/?", 0, {}, kNothing, {}, nullptr, nullptr, {kUsageStart}},
         {"HelpAmongOtherSwitches", L"/noui /exitcode {log} /help", 0, {}, kNothing, {}, nullptr, nullptr, {}},
-        {"MisspeltPreview", L"-list /noui", 1639, {}, kNothing, {}, nullptr, nullptr, {}},
+        {"MisspeltPreview", L"-lists /noui", 1639, {}, kNothing, {}, nullptr, nullptr, {}},
         {"MisspeltLogSwitch", L"/LOG:C:\\x.log", 1639, {}, kNothing, {}, nullptr, nullptr,
          {"Error: The command line holds a word that is not a switch of this program.  Nothing was removed.\n\n"
           "/LOG:C:\\x.log\n\n"}},
         {"EmptyLogSwitch", L"/log= /noui", 1639, {}, kNothing, {}, nullptr, nullptr, {}},
         {"MisspeltExitcode", L"/noui /exitcodes", 1639, {}, kNothing, {}, nullptr, nullptr, {}},
+        // Lines as fleets' deployments wrote them. A silent switch run
+        // together with another is refused without a box, and the log the
+        // line names says so and why, as its last line the exit code.
+        {"SilentSwitchRunTogetherWithALog", L"/noui/exitcode {log}", 1639,
+         {"] run started: Tarvik Velquor 1.0.0.0\r\n", "]   command line:     /noui/exitcode \"/log=",
+          "]   mode:             none: the command line is not taken, nothing is looked at\r\n",
+          "] error        Error: The command line holds a word that is not a switch of this program.  Nothing was "
+          "removed. | /noui/exitcode\r\n",
+          "] run ended: 0 removed, 0 missing, 0 failed, 0 refused, 0 at-restart, 0 would-remove, 0 not-reached, 0 "
+          "kept; exit code 1639\r\n"},
+         kNothing, {}, nullptr, nullptr, {}},
+        {"SilentSwitchRunTogether", L"/noui/exitcode", 1639, {}, kNothing, {}, nullptr, nullptr, {}},
+        // The dashes a document puts for a hyphen lead a switch as "/" does.
+        {"EnDashSilentWithExitcode", L"\x2013noui /exitcode", 0, {}, kTheClient, {}, nullptr, nullptr, {}},
+        {"EmDashSilentWithExitcode", L"\x2014noui /exitcode", 0, {}, kTheClient, {}, nullptr, nullptr, {}},
+        {"EnDashSilent", L"\x2013noui", 0, {}, kTheClient, {}, nullptr, nullptr, {}},
+        {"DoubleHyphenSilent", L"--noui", 0, {}, kTheClient, {}, nullptr, nullptr, {}},
+        // Help as a word of its own, or with a hyphen, removes nothing.
+        {"HelpWord", L"help", 0, {}, kNothing, {}, nullptr, nullptr, {kUsageStart}},
+        {"HyphenHelp", L"-help", 0, {}, kNothing, {}, nullptr, nullptr, {kUsageStart}},
+        // A file in use leaves items: the code says so only when the en
+        // dash's /exitcode is taken.
+        {"EnDashExitcode", L"/noui \x2013" L"exitcode", 1, {}, kPartOfTheClient, {ClientFile("zuclient.ini")},
+         [](FleetTest& t) { t.Keep(new HeldFile(ClientFile("zuclient.ini"), 0)); }, nullptr, {}},
+        {"EnDashLog", L"/noui \"\x2013log={path}\"", 0,
+         {"]   command line:     /noui \"\xE2\x80\x93log=", "]   mode:             removal, silent\r\n",
+          "] removed      file   " + LoggedClientFile("rurazed.exe"), "; exit code 0\r\n"},
+         kTheClient, {}, nullptr, nullptr, {}},
+        // Misspelt, within two edits: refused, and "/noui" keeps the box away.
+        {"ExitcodeMissingALetter", L"/noui /exitcod", 1639, {}, kNothing, {}, nullptr, nullptr, {}},
+        {"ExitcodeWithLettersSwapped", L"/noui /exticode", 1639, {}, kNothing, {}, nullptr, nullptr, {}},
+        // Two logs: neither wins; each records the refusal.
+        {"LogGivenTwice", L"{log} \"/log={path}.b\"", 1639,
+         {"] error        Error: The command line gives a switch twice, with different values.  Nothing was "
+          "removed. | /log=",
+          "; exit code 1639\r\n"},
+         kNothing, {}, nullptr,
+         [](FleetTest& t) {
+             const int code = t.Run(L"{log} \"/log={path}.b\"", {"ok"});
+             const std::string second = ReadTextFileW(t.LogPath() + L".b");
+             EXPECT_NE(std::string::npos, second.find(".log.b\r\n")) << second;
+             EXPECT_NE(std::string::npos, second.find("; exit code 1639\r\n")) << second;
+             return code;
+         },
+         {"Error: The command line gives a switch twice, with different values.  Nothing was removed.\n\n/log="}},
+        // Other products' deployment templates, as they come.
+        {"MsiexecTemplate", L"/qn /norestart /l*v {path}", 0,
+         {"]   command line:     /qn /norestart /l*v ", "] removed      file   " + LoggedClientFile("rurazed.exe"),
+          "; exit code 0\r\n"},
+         kTheClient, {}, nullptr, nullptr, {}},
+        {"InnoSetupTemplate", L"/VERYSILENT /SUPPRESSMSGBOXES /NORESTART \"/LOG={path}\"", 0,
+         {"]   command line:     /VERYSILENT /SUPPRESSMSGBOXES /NORESTART",
+          "] removed      file   " + LoggedClientFile("rurazed.exe"), "; exit code 0\r\n"},
+         kTheClient, {}, nullptr, nullptr, {}},
+        // A refused line after a run: the log's last line is the refusal's.
+        {"RefusedLineEndsTheLog", L"/noui /exitcod {log}", 1639,
+         {"; exit code 0\r\n", "] error        Error: The command line holds a word that is not a switch of this "
+                                 "program.  Nothing was removed. | /exitcod\r\n"},
+         kTheClient, {}, nullptr,
+         [](FleetTest& t) {
+             EXPECT_EQ(0, t.Run(L"/noui {log}"));
+             const int code = t.Run(L"/noui /exitcod {log}");
+             const std::string log = ReadTextFileW(t.LogPath());
+             const size_t last = log.rfind("] ", log.size() - 3);
+             EXPECT_EQ("run ended: 0 removed, 0 missing, 0 failed, 0 refused, 0 at-restart, 0 would-remove, "
+                       "0 not-reached, 0 kept; exit code 1639\r\n",
+                       log.substr(last + 2));
+             return code;
+         },
+         {}},
+        // A silent run as SYSTEM, in a window station nobody sees, without
+        // its information file: what it always said in a box goes to the
+        // standard error, and it ends instead of waiting on the box.
+        {"NobodySeesTheWindowStation", L"/noui", 0, {}, kNothing, {},
+         [](FleetTest& t) { ASSERT_TRUE(DeleteFileA(t.Info().c_str())); },
+         [](FleetTest& t) {
+             const int code = t.Program().RunUnseenW(L"/noui", t.Temp() / "output.txt", 20000);
+             EXPECT_NE(-2, code) << "the run did not end within 20 s: a box waits where nobody can see it";
+             const std::string output = ReadTextFile(t.Temp() / "output.txt");
+             EXPECT_NE(std::string::npos, output.find("Error: Registry information file not found: | ")) << output;
+             return code;
+         },
+         {}},
+        // An interactive line there: no progress dialog and no question;
+        // the log says why, and what the boxes would have said.
+        {"NobodySeesAnInteractiveRun", L"{log}", 0,
+         {"]   mode:             removal, silent (nobody can see this window station: no box is shown)\r\n",
+          "] refused      file   " + LoggedClientFile("..\\shared\\zushared.dll"),
+          "] message      Error: Not all of the local ZezurUvur client files were removed.\r\n", "; exit code 0\r\n"},
+         kTheClient, {}, nullptr,
+         [](FleetTest& t) {
+             const int code = t.Program().RunUnseenW(t.Arguments(L"{log}"), t.Temp() / "output.txt", 30000);
+             EXPECT_NE(-2, code) << "the run did not end within 30 s: a window waits where nobody can see it";
+             const std::string log = ReadTextFileW(t.LogPath());
+             EXPECT_EQ(std::string::npos, log.find("] question")) << log;
+             return code;
+         },
+         {}},
         {"OtherToolsSilentSwitch", L"/VERYSILENT", 0, {}, kTheClient, {}, nullptr, nullptr, {}},
         // A run with the client's program running leaves it and the
         // registration that finds it; the next run, once it has ended,

@@ -102,7 +102,7 @@ TEST(RunAccessDenied, EachDeniedOpenIsOneBoxOrOneLogLine)
         driver.Start();
         CString folder;
         {
-            CWindowReporter windows(WindowsShownFor(switches), NULL);
+            CWindowReporter windows(WindowsShownFor(switches, TRUE), NULL);
             CString whyNot;
             std::unique_ptr<CLogReporter> log = CLogReporter::OpenFile(WidenAnsi(logPath.c_str()), &whyNot);
             ASSERT_TRUE(log) << whyNot;

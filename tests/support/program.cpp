@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/handles.h"
+
 namespace {
 const DWORD kRunTimeoutMs = 60000;
-}
+
+typedef CUniqueAny<HWINSTA, decltype(&CloseWindowStation), CloseWindowStation> CUniqueStation;
+} // namespace
 
 ProgramRun::ProgramRun(const std::string& folder, const std::string& exeName)
     : m_folder(folder), m_exePath(folder + "\\" + exeName)
@@ -29,6 +33,25 @@ int ProgramRun::Run(const std::string& arguments, const std::vector<std::string>
 int ProgramRun::RunW(const std::wstring& arguments, const std::vector<std::string>& script,
                      const std::string& outputPath)
 {
+    return RunOn(arguments, script, outputPath, nullptr, kRunTimeoutMs);
+}
+
+int ProgramRun::RunUnseenW(const std::wstring& arguments, const std::string& outputPath, DWORD timeoutMs)
+{
+    // The window station the system gives services of the SYSTEM account
+    // (logon session 0x3e7): it is not visible, and a program started on
+    // its desktop finds WSF_VISIBLE unset.
+    CUniqueStation station(CreateWindowStationW(L"Service-0x0-3e7$", 0, WINSTA_ALL_ACCESS, NULL));
+    if (!station) {
+        ADD_FAILURE() << "cannot make the service window station: error " << GetLastError();
+        return -1;
+    }
+    return RunOn(arguments, {}, outputPath, L"Service-0x0-3e7$\\Default", timeoutMs);
+}
+
+int ProgramRun::RunOn(const std::wstring& arguments, const std::vector<std::string>& script,
+                      const std::string& outputPath, const wchar_t* desktop, DWORD timeoutMs)
+{
     m_driver.Script(script);
     std::wstring commandLine = L"\"" + std::wstring(m_exePath.begin(), m_exePath.end()) + L"\"";
     if (!arguments.empty())
@@ -43,7 +66,8 @@ int ProgramRun::RunW(const std::wstring& arguments, const std::vector<std::strin
             return -1;
         }
     }
-    const int code = uidriver::RunWithDriverW(m_driver, commandLine, m_folder.c_str(), kRunTimeoutMs, nullptr, hOutput);
+    const int code =
+        uidriver::RunWithDriverW(m_driver, commandLine, m_folder.c_str(), timeoutMs, nullptr, hOutput, desktop);
     if (hOutput)
         CloseHandle(hOutput);
     return code;

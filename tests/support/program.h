@@ -26,10 +26,19 @@ public:
     int RunW(const std::wstring& arguments, const std::vector<std::string>& script = {},
              const std::string& outputPath = "");
 
+    // The same as RunW, started on the desktop of a window station nobody
+    // can see, as a service or a job run as SYSTEM is, with a time limit of
+    // timeoutMs: a box it shows there waits for ever, out of the driver's
+    // sight. -2 when it had to be ended for taking longer.
+    int RunUnseenW(const std::wstring& arguments, const std::string& outputPath, DWORD timeoutMs);
+
     uidriver::Driver& Driver() { return m_driver; }
     std::vector<uidriver::Box> Boxes() const { return m_driver.Boxes(); }
 
 private:
+    int RunOn(const std::wstring& arguments, const std::vector<std::string>& script, const std::string& outputPath,
+              const wchar_t* desktop, DWORD timeoutMs);
+
     std::string m_folder;
     std::string m_exePath;
     uidriver::Driver m_driver;
