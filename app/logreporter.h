@@ -43,7 +43,7 @@ private:
     HANDLE m_hFile;       // where the lines go: m_file's handle, or a borrowed one
     BOOL m_bPreview;
     DWORD m_dwProcessId;
-    CString m_strStepOutcome;   // the outcome the step in hand told last
+    std::wstring m_strStepOutcome;   // the outcome the step in hand told last
     std::wstring m_cmdLine;
     BOOL m_bInteractive = TRUE;
 };
@@ -62,6 +62,7 @@ public:
 
     // One text as one line.
     void Write(const CString& text);
+    void Write(const std::wstring& text);
 
 private:
     explicit CErrorStreamReporter(HANDLE hError);
