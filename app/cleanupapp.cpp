@@ -24,19 +24,23 @@ CCleanupApp theApp;
 
 namespace {
 
-// Whether the client-folder step left none of the client's files behind
-// that it knows of: none failed, unreached or behind a link, and the list
-// was gone through.
-BOOL AreClientFilesGone(const StepResult& step)
+// Which of the client's registrations stay after the client-folder step:
+// none when it left none of the client's files behind that it knows of;
+// all while one failed, was not reached or lies behind a link, or the list
+// was not gone through; all until the restart when the last go then.
+KeepRegistrations RegistrationsToKeep(const StepResult& step)
 {
     if (!step.incomplete.empty())
-        return FALSE;
+        return keepFilesRemain;
+    KeepRegistrations keep = keepNone;
     for (const ItemResult& item : step.items) {
         if (item.outcome == outcomeFailed || item.outcome == outcomeNotReached ||
             (item.outcome == outcomeRefused && !item.linkAt.empty()))
-            return FALSE;
+            return keepFilesRemain;
+        if (item.outcome == outcomeScheduled)
+            keep = keepUntilRestart;
     }
-    return TRUE;
+    return keep;
 }
 
 // Tells the reporter a step's end and adds it to the run's outcome.
@@ -91,9 +95,10 @@ RunOutcome RunRemoval(RunContext& ctx)
     ctx.reporter.ShowBusy(FALSE);
 
     // While any of the client's files is still there, its registration is
-    // what lets a later run find them: it goes with the run that removes
-    // the last of them.
-    EndStep(ctx, &outcome, CRegCleaner(ctx, !AreClientFilesGone(localFiles)).Run());
+    // what lets a later run find them, and its Uninstall entry what tells
+    // inventories that it is there: they go with the run that removes the
+    // last of them.
+    EndStep(ctx, &outcome, CRegCleaner(ctx, RegistrationsToKeep(localFiles)).Run());
 
     ctx.reporter.ShowBusy(TRUE);
     EndStep(ctx, &outcome, RemoveFixedTrees(ctx));

@@ -6,28 +6,36 @@
 #include "app/runlock.h"
 #include "app/texts.h"
 #include "common/messages.h"
+#include "common/paths.h"
 #include "res/resource.h"
 
 namespace {
 
 // A message's line breaks become a separator, so each event stays one line.
-CString OneLine(const CString& text)
+// The text is wide, as every line is written.
+std::wstring OneLine(const std::wstring& text)
 {
-    CString line;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        const char ch = text[i];
-        if (ch == '\r')
+    const std::wstring separator = L" | ";
+    std::wstring line;
+    for (const wchar_t ch : text) {
+        if (ch == L'\r')
             continue;
-        if (ch == '\n') {
+        if (ch == L'\n') {
             // A blank line between parts (the "\n\n" between a lead text and
             // its path) is one separator, not two.
-            if (!line.IsEmpty() && line.Right(3) != " | ")
-                line += " | ";
+            if (!line.empty() && (line.size() < separator.size() ||
+                                  line.compare(line.size() - separator.size(), separator.size(), separator) != 0))
+                line += separator;
             continue;
         }
         line += ch;
     }
     return line;
+}
+
+std::wstring OneLine(const CString& text)
+{
+    return OneLine(WidenAnsi(text));
 }
 
 CString Number(long long value)
@@ -118,6 +126,39 @@ std::wstring RunLockText(const RunContext& ctx)
     case lockGlobalNamespaceFailed:
         return global + L" (the Administrators group's private namespace could not be made or opened: error " +
                WidenAnsi(Number(ctx.runLockError) + ": " + ErrorText(ctx.runLockError)) + L")";
+    default:
+        return std::wstring();
+    }
+}
+
+// Where the client folder came from, after the folder; "" for a folder the
+// run was given.
+std::wstring ClientFolderOriginText(const ClientFolderOrigin& origin)
+{
+    const std::wstring registration = L"  (App Paths registration of RurAzed.EXE: ";
+    switch (origin.source) {
+    case folderRegistered:
+        return registration + L"Path)";
+    case folderRegisteredReading: {
+        std::wstring how;
+        if (origin.reading.element > 0)
+            how += L", element " + WidenAnsi(Number(origin.reading.element)) + L" of its ;-separated list";
+        if (origin.reading.unquoted)
+            how += L", quotes taken off";
+        if (origin.reading.trimmed)
+            how += L", spaces and trailing backslashes trimmed";
+        return registration + L"Path read plainly" + how + L")";
+    }
+    case folderRegisteredProgram:
+        return registration + L"the folder of the program its default value names)";
+    case folderRegisteredNotThere:
+        return registration + L"Path as it stands, though no folder it or the program names is there)";
+    case folderFromClue:
+        return L"  (no App Paths registration of RurAzed.EXE was found: the folder holding RurAzed.exe that " +
+               origin.clue + L" names)";
+    case folderDefault:
+        return L"  (the built-in default: no App Paths registration of RurAzed.EXE was found, nor another "
+               L"registration of the client naming a folder that holds RurAzed.exe)";
     default:
         return std::wstring();
     }
@@ -335,32 +376,31 @@ void CLogReporter::RunStarted(const RunContext& ctx)
         WriteLineW(L"  run lock:         " + lock);
     WriteLine("  information file: " + ctx.regInfoPath);
     WriteLine("  SYSTEM folder:    " + ctx.systemFolder);
-    WriteLine("  client folder:    " + ctx.clientFolder +
-              (ctx.clientFolderIsDefault ? "  (the built-in default: no App Paths registration of RurAzed.EXE was "
-                                           "found)"
-                                         : ""));
+    const std::wstring folder =
+        ctx.clientFolderAsFound.empty() ? WidenAnsi(ctx.clientFolder) : ShownLowerCase(ctx.clientFolderAsFound);
+    WriteLineW(L"  client folder:    " + folder + ClientFolderOriginText(ctx.clientFolderOrigin));
 }
 
 void CLogReporter::Notice(const RunNotice& notice)
 {
     const NoticeKind kind = notice.kind;
-    const CString text = NoticeText(notice);
+    const std::wstring text = NoticeTextW(notice);
     // A preview removes nothing: it has no outcome of a removal to tell.
     if (m_bPreview && kind == noticeOutcome)
         return;
     if (kind == noticeOutcome)
         m_strStepOutcome = text;
-    WriteLine(CString(kind == noticeError ? "error        " : "message      ") + OneLine(text));
+    WriteLineW((kind == noticeError ? L"error        " : L"message      ") + OneLine(text));
 }
 
 void CLogReporter::KeyAccessDenied(const CString& keyPath)
 {
-    WriteLine("error        " + OneLine(KeyAccessDeniedText()) + " | " + keyPath);
+    WriteLineW(L"error        " + OneLine(KeyAccessDeniedText()) + L" | " + WidenAnsi(keyPath));
 }
 
 void CLogReporter::Answered(const ItemResult& item, int answer)
 {
-    WriteLine("question     " + OneLine(GoOnQuestion(item)) + " | answered " + (answer == IDYES ? "Yes" : "No"));
+    WriteLineW(L"question     " + OneLine(GoOnQuestion(item)) + L" | answered " + (answer == IDYES ? L"Yes" : L"No"));
 }
 
 BOOL CLogReporter::FilesStarted(StepKind step)
@@ -377,7 +417,7 @@ void CLogReporter::Item(const ItemResult& item)
 
 void CLogReporter::Incomplete(const CString& reason)
 {
-    WriteLine("incomplete   " + OneLine(reason));
+    WriteLineW(L"incomplete   " + OneLine(reason));
 }
 
 void CLogReporter::StepEnded(const StepResult& step)
@@ -394,11 +434,10 @@ void CLogReporter::StepEnded(const StepResult& step)
         line += " no items,";
     line = line.Left(line.GetLength() - 1);
     // Why the step did less than its list, or what it said at its end.
-    const CString note = step.note.IsEmpty() ? m_strStepOutcome : step.note;
-    m_strStepOutcome.Empty();
-    if (!note.IsEmpty())
-        line += " | " + OneLine(note);
-    WriteLineW(L"step ended   " + WidenAnsi(step.name) + ProfileTag(step.profile) + WidenAnsi(line));
+    const std::wstring note = step.note.IsEmpty() ? m_strStepOutcome : WidenAnsi(step.note);
+    m_strStepOutcome.clear();
+    WriteLineW(L"step ended   " + WidenAnsi(step.name) + ProfileTag(step.profile) + WidenAnsi(line) +
+               (note.empty() ? std::wstring() : L" | " + OneLine(note)));
 }
 
 void CLogReporter::RunEnded(const RunOutcome& outcome, int outcomeCode, int exitCode)
@@ -430,7 +469,7 @@ std::unique_ptr<CErrorStreamReporter> CErrorStreamReporter::Open()
 void CErrorStreamReporter::Notice(const RunNotice& notice)
 {
     if (notice.kind == noticeError)
-        Write(NoticeText(notice));
+        Write(NoticeTextW(notice));
 }
 
 void CErrorStreamReporter::KeyAccessDenied(const CString& keyPath)
@@ -440,7 +479,12 @@ void CErrorStreamReporter::KeyAccessDenied(const CString& keyPath)
 
 void CErrorStreamReporter::Write(const CString& text)
 {
-    const std::string line = Utf8FromWide(PrintableText(WidenAnsi(OneLine(text))) + L"\r\n");
+    Write(WidenAnsi(text));
+}
+
+void CErrorStreamReporter::Write(const std::wstring& text)
+{
+    const std::string line = Utf8FromWide(PrintableText(OneLine(text)) + L"\r\n");
     DWORD cbWritten = 0;
     WriteFile(m_hError, line.data(), static_cast<DWORD>(line.size()), &cbWritten, NULL);
 }

@@ -50,7 +50,7 @@ private:
     HANDLE m_hFile;       // where the lines go: m_file's handle, or a borrowed one
     BOOL m_bPreview;
     DWORD m_dwProcessId;
-    CString m_strStepOutcome;   // the outcome the step in hand told last
+    std::wstring m_strStepOutcome;   // the outcome the step in hand told last
     // The header's lines of the program and how it was started, as far as
     // its mode line; kind: "run" or "preview".
     void WriteStartLines(LPCSTR kind, const CString& mode);
@@ -74,6 +74,7 @@ public:
 
     // One text as one line.
     void Write(const CString& text);
+    void Write(const std::wstring& text);
 
 private:
     explicit CErrorStreamReporter(HANDLE hError);

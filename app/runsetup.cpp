@@ -53,21 +53,29 @@ void ResolveRunContext(RunContext& ctx)
     if (!ctx.regInfoRead)
         ReadRegInfo(ctx);
     ctx.systemFolder = GetSystemFolder();
+    // The tokens come first: the client's other registrations name its
+    // files as the information file lists them, tokens replaced.
+    BOOL fileMissing = FALSE;
+    ctx.tokens = ReadLanguageTokens(ctx, &fileMissing);
     if (ctx.clientFolder.IsEmpty()) {
-        LONG openError = ERROR_SUCCESS;
-        ctx.clientFolder =
-            FindClientFolder(ctx.reporter, &ctx.clientFolderAsRegistered, &ctx.clientFolderIsDefault, &openError);
+        const FoundClientFolder found =
+            FindClientFolder(ctx.reporter, ctx.regInfoRead ? &ctx.regInfo : nullptr, ctx.tokens);
+        ctx.clientFolderAsFound = found.folder;
+        ctx.clientFolderOrigin = found.origin;
+        ctx.clientFolder = NarrowToAnsi(ShownLowerCase(found.folder));
         // A registration that cannot be read may name another folder than
-        // the default one the run then cleans.
+        // the one the run then cleans.
+        const LONG openError = found.registrationError;
         if (openError != ERROR_SUCCESS && !IsNotFoundCode(static_cast<DWORD>(openError)))
             ctx.unresolved.push_back("the client's App Paths registration cannot be read (error " +
                                      ErrorNumber(static_cast<DWORD>(openError)) +
                                      "), so the client folder may be another than " + ctx.clientFolder);
+        for (const CString& unread : found.unread)
+            ctx.unresolved.push_back("the client's registration " + unread +
+                                     ", so the client folder may be another than " + ctx.clientFolder);
     } else {
         ctx.clientFolder.MakeLower();
     }
-    BOOL fileMissing = FALSE;
-    ctx.tokens = ReadLanguageTokens(ctx, &fileMissing);
     if (fileMissing)
         ctx.unresolved.push_back("the information file's language codes cannot be read: " + ctx.regInfoPath);
 }

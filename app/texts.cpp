@@ -10,22 +10,31 @@ namespace {
 // About how many characters of a name or folder the dialog has room for.
 const int kDisplayChars = 35;
 
-CString Arg(const RunNotice& notice, size_t i)
+// The message's texts are made wide, so that a folder the ANSI code page
+// does not hold is named whole.
+std::wstring Res(UINT nID)
 {
-    return i < notice.args.size() ? notice.args[i] : CString();
+    return WidenAnsi(LoadResString(nID));
+}
+
+std::wstring Arg(const RunNotice& notice, size_t i)
+{
+    return i < notice.args.size() ? WidenAnsi(notice.args[i]) : std::wstring();
 }
 
 // A step's folder as its messages name it: in capitals, with its backslash
 // (dir) or without (name).
-CString FolderDir(const RunNotice& notice)
+std::wstring FolderDir(const RunNotice& notice)
 {
-    CString dir = AddBackslash(Arg(notice, 0));
-    return dir.MakeUpper();
+    if (!notice.wideFolder.empty())
+        return ShownUpperCase(AddBackslashW(notice.wideFolder));
+    CString dir = AddBackslash(notice.args.empty() ? CString() : notice.args[0]);
+    return WidenAnsi(dir.MakeUpper());
 }
 
-CString FolderName(const RunNotice& notice)
+std::wstring FolderName(const RunNotice& notice)
 {
-    return StripBackslash(FolderDir(notice));
+    return StripBackslashW(FolderDir(notice));
 }
 
 BOOL IsSystemStep(const RunNotice& notice)
@@ -33,56 +42,61 @@ BOOL IsSystemStep(const RunNotice& notice)
     return notice.step == stepSystemFiles;
 }
 
-CString Joined(UINT first, const CString& middle, UINT last)
+std::wstring Joined(UINT first, const std::wstring& middle, UINT last)
 {
-    return LoadResString(first) + " " + middle + " " + LoadResString(last);
+    return Res(first) + L" " + middle + L" " + Res(last);
 }
 
 } // namespace
 
 CString NoticeText(const RunNotice& notice)
 {
+    return NarrowToAnsi(NoticeTextW(notice));
+}
+
+std::wstring NoticeTextW(const RunNotice& notice)
+{
     const BOOL system = IsSystemStep(notice);
     switch (notice.id) {
     case msgRegInfoNotFound:
-        return LoadResString(IDS_REGINFO_NOT_FOUND) + "\n\n" + Arg(notice, 0);
+        return Res(IDS_REGINFO_NOT_FOUND) + L"\n\n" + Arg(notice, 0);
     case msgRegInfoUnreadable:
-        return LoadResString(IDS_REGINFO_UNREADABLE) + "\n\n" + Arg(notice, 0) + "\n\n" + Arg(notice, 1);
+        return Res(IDS_REGINFO_UNREADABLE) + L"\n\n" + Arg(notice, 0) + L"\n\n" + Arg(notice, 1);
     case msgFileNotFound:
-        return LoadResString(IDS_FILE_NOT_FOUND) + "\n\n" + Arg(notice, 0);
+        return Res(IDS_FILE_NOT_FOUND) + L"\n\n" + Arg(notice, 0);
     case msgChangeFolderFailed:
-        return ChangeFolderErrorText(Arg(notice, 0));
+        return WidenAnsi(ChangeFolderErrorText(notice.args.empty() ? CString() : notice.args[0]));
     case msgNotLocal:
-        return system ? Joined(IDS_SYS_NOT_LOCAL_1, FolderName(notice), IDS_SYS_NOT_LOCAL_2) + "\n\n" + FolderDir(notice)
-                      : LoadResString(IDS_LOCAL_NOT_LOCAL) + "\n\n" + FolderName(notice);
+        return system ? Joined(IDS_SYS_NOT_LOCAL_1, FolderName(notice), IDS_SYS_NOT_LOCAL_2) + L"\n\n" + FolderDir(notice)
+                      : Res(IDS_LOCAL_NOT_LOCAL) + L"\n\n" + FolderName(notice);
     case msgNoRoot:
-        return LoadResString(IDS_NO_ROOT) + "\n\n" + FolderDir(notice);
+        return Res(IDS_NO_ROOT) + L"\n\n" + FolderDir(notice);
     case msgDriveType:
-        return LoadResString(IDS_DRIVE_TYPE) + "\n\n" + FolderDir(notice);
+        return Res(IDS_DRIVE_TYPE) + L"\n\n" + FolderDir(notice);
     case msgNoList: {
         CString lead;
-        lead.Format(LoadResString(IDS_NO_LIST), static_cast<LPCSTR>(LoadResString(system ? IDS_LIST_SYSTEM
-                                                                                            : IDS_LIST_CLIENT)));
-        return lead + "\n\n" + Arg(notice, 0) + "\n\n" + Arg(notice, 1);
+        lead.Format(LoadResString(IDS_NO_LIST),
+                    static_cast<LPCSTR>(LoadResString(system ? IDS_LIST_SYSTEM : IDS_LIST_CLIENT)));
+        return WidenAnsi(lead) + L"\n\n" + Arg(notice, 0) + L"\n\n" + Arg(notice, 1);
     }
     case msgNoFilesRemoved:
-        return LoadResString(IDS_NO_FILES_REMOVED);
+        return Res(IDS_NO_FILES_REMOVED);
     case msgAllRemoved:
         return system ? Joined(IDS_SYS_REMOVED_1, FolderName(notice), IDS_SYS_REMOVED_2)
-                      : LoadResString(IDS_LOCAL_REMOVED);
+                      : Res(IDS_LOCAL_REMOVED);
     case msgNotAllRemoved:
         return system ? Joined(IDS_SYS_PARTIAL_1, FolderName(notice), IDS_SYS_PARTIAL_2)
-                      : LoadResString(IDS_LOCAL_PARTIAL);
+                      : Res(IDS_LOCAL_PARTIAL);
     case msgNotFound:
-        return LoadResString(system ? IDS_SYS_NOT_FOUND : IDS_LOCAL_NOT_FOUND) + " \n\n" + FolderName(notice);
+        return Res(system ? IDS_SYS_NOT_FOUND : IDS_LOCAL_NOT_FOUND) + L" \n\n" + FolderName(notice);
     case msgInvalidList:
-        return LoadResString(IDS_INVALID_LIST);
+        return Res(IDS_INVALID_LIST);
     case msgLogNotOpened:
-        return LoadResString(IDS_LOG_NOT_OPENED) + "\n\n" + Arg(notice, 0) + "\n\n" + Arg(notice, 1);
+        return Res(IDS_LOG_NOT_OPENED) + L"\n\n" + Arg(notice, 0) + L"\n\n" + Arg(notice, 1);
     case msgAnotherRun:
-        return LoadResString(IDS_ANOTHER_RUN);
+        return Res(IDS_ANOTHER_RUN);
     }
-    return CString();
+    return std::wstring();
 }
 
 UINT NoticeStyle(const RunNotice& notice)

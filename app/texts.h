@@ -2,10 +2,14 @@
 // progress, composed from the string table in one place for each.
 #pragma once
 
+#include <string>
+
 #include "common/appendfile.h"
 #include "run/reporter.h"
 
-// A message as a box and the log word it.
+// A message as a box and the log word it: wide, with a folder that the
+// ANSI code page does not hold named whole, and its ANSI form.
+std::wstring NoticeTextW(const RunNotice& notice);
 CString NoticeText(const RunNotice& notice);
 // The box's style for it: OK with the information or the exclamation icon.
 UINT NoticeStyle(const RunNotice& notice);

@@ -4,6 +4,7 @@
 
 #include "common/messages.h"
 #include "common/paths.h"
+#include "framework/fileexception.h"
 #include "framework/handles.h"
 #include "res/resource.h"
 
@@ -109,6 +110,26 @@ UINT GetPathDriveType(CString path)
             return DRIVE_UNKNOWN;
     }
     return GetDriveTypeA(GetRootWithBackslash(path, TRUE));
+}
+
+UINT GetPathDriveTypeW(const std::wstring& path)
+{
+    std::wstring below;
+    const std::wstring root = IsAbsolutePathW(path) ? PathRootOf(path, &below) : std::wstring();
+    if (root.empty())
+        return DRIVE_NO_ROOT_DIR;
+    return GetDriveTypeW(root.c_str());
+}
+
+BOOL IsExistingPathW(const std::wstring& path, BOOL foldersOnly)
+{
+    if (!IsAbsolutePathW(path))
+        return FALSE;
+    const CErrorModeRestorer quiet(SetErrorMode(SEM_NOOPENFILEERRORBOX | SEM_FAILCRITICALERRORS));
+    const DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return FALSE;
+    return foldersOnly == ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
 }
 
 CString FindFiles(LPCSTR pattern, CStringList* names)

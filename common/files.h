@@ -19,6 +19,13 @@ BOOL IsExistingFolder(CString folder);
 BOOL IsVolumeAvailable(CString path);
 // GetDriveType of the root of path (the current folder's drive for "").
 UINT GetPathDriveType(CString path);
+// The same for a wide path, which must be absolute: DRIVE_NO_ROOT_DIR for
+// one that names no drive or share.
+UINT GetPathDriveTypeW(const std::wstring& path);
+// Whether path, an absolute path (a drive's or a share's), names an existing
+// folder (foldersOnly) or file, as the system answers for it (a link is
+// followed: nothing is changed through this). A relative path names none.
+BOOL IsExistingPathW(const std::wstring& path, BOOL foldersOnly);
 
 // Clear names and fill it with the entries matching pattern that are not
 // folders (FindFiles) or that are folders other than "." and ".."

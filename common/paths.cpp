@@ -54,6 +54,63 @@ CString StripBackslash(CString s)
     return s;
 }
 
+std::wstring AddBackslashW(std::wstring s)
+{
+    if (s.empty() || s.back() == L'\\')
+        return s;
+    return s + L'\\';
+}
+
+std::wstring StripBackslashW(std::wstring s)
+{
+    if (s.size() > 3 && s.back() == L'\\')
+        s.pop_back();
+    return s;
+}
+
+BOOL IsAbsolutePathW(const std::wstring& path)
+{
+    if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\')
+        return (path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z');
+    return path.size() > 2 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'?' && path[2] != L'.' &&
+           path[2] != L'\\';
+}
+
+BOOL IsAnsiText(const std::wstring& text)
+{
+    return WidenAnsi(NarrowToAnsi(text)) == text;
+}
+
+namespace {
+
+std::wstring ShownCase(const std::wstring& path, BOOL lower)
+{
+    if (IsAnsiText(path)) {
+        CString ansi = NarrowToAnsi(path);
+        return WidenAnsi(lower ? ansi.MakeLower() : ansi.MakeUpper());
+    }
+    std::wstring shown = path;
+    if (!shown.empty()) {
+        if (lower)
+            CharLowerBuffW(&shown[0], static_cast<DWORD>(shown.size()));
+        else
+            CharUpperBuffW(&shown[0], static_cast<DWORD>(shown.size()));
+    }
+    return shown;
+}
+
+} // namespace
+
+std::wstring ShownLowerCase(const std::wstring& path)
+{
+    return ShownCase(path, TRUE);
+}
+
+std::wstring ShownUpperCase(const std::wstring& path)
+{
+    return ShownCase(path, FALSE);
+}
+
 CString ExtractBetween(CString text, CString after, LPCSTR before)
 {
     if (text.IsEmpty())

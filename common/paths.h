@@ -17,6 +17,24 @@ CString AddBackslash(CString s);
 // characters (so "C:\" stays a root); only one backslash goes.
 CString StripBackslash(CString s);
 
+// Wide text, for paths that the ANSI code page may not hold (a folder that a
+// registration names): the same rules as above.
+std::wstring AddBackslashW(std::wstring s);
+std::wstring StripBackslashW(std::wstring s);
+// Whether path is a drive's absolute path ("C:\...") or a share's
+// ("\\server\share..."); a relative path, a drive-relative one ("C:x"), a
+// device's or a long form ("\\.\", "\\?\") is none.
+BOOL IsAbsolutePathW(const std::wstring& path);
+// Whether the ANSI code page holds every character of text, so that its
+// ANSI form names the same thing.
+BOOL IsAnsiText(const std::wstring& text);
+// A path in the letter case the run shows it: text the ANSI code page holds
+// changes as CString::MakeLower and MakeUpper change it (double-byte
+// characters stay as they are), any other text by the system's own case
+// of each character.
+std::wstring ShownLowerCase(const std::wstring& path);
+std::wstring ShownUpperCase(const std::wstring& path);
+
 // The text after the first occurrence of after (an empty after is found at
 // the start), up to the first occurrence of before in that rest; "" when
 // after does not occur.

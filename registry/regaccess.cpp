@@ -466,6 +466,37 @@ std::wstring ReadRegStringW(LPCSTR subKey, LPCWSTR valueName, HKEY hRoot, LONG* 
     return text;
 }
 
+LONG ListRegValueNamesW(LPCSTR subKey, HKEY hRoot, std::vector<std::wstring>* pNames)
+{
+    pNames->clear();
+    CUniqueKey key;
+    LONG rc = OpenRegKey(subKey, key.put(), hRoot, KEY_QUERY_VALUE);
+    if (rc != ERROR_SUCCESS)
+        return rc;
+    DWORD cchMaxName = 0;
+    rc = RegQueryInfoKeyW(key.get(), NULL, NULL, NULL, NULL, NULL, NULL, NULL, &cchMaxName, NULL, NULL, NULL);
+    if (rc != ERROR_SUCCESS)
+        return rc;
+    // A value added while the names are listed may be longer than the
+    // longest one the key had: the buffer then grows once for it.
+    std::vector<WCHAR> name(cchMaxName + 1);
+    for (DWORD index = 0;;) {
+        DWORD cchName = static_cast<DWORD>(name.size());
+        rc = RegEnumValueW(key.get(), index, name.data(), &cchName, NULL, NULL, NULL, NULL);
+        if (rc == ERROR_MORE_DATA && name.size() < 32768) {
+            name.resize(32768);
+            continue;
+        }
+        if (rc == ERROR_NO_MORE_ITEMS)
+            return ERROR_SUCCESS;
+        if (rc != ERROR_SUCCESS)
+            return rc;
+        if (cchName > 0)
+            pNames->emplace_back(name.data(), cchName);
+        ++index;
+    }
+}
+
 LONG DeleteRegTree(LPCSTR subKey, HKEY hParent, std::wstring* pLinkAt)
 {
     // A path that names hParent itself would empty hParent and then ask to
@@ -528,6 +559,20 @@ LONG CRegValueKey::Find(LPCSTR valueName) const
     if (Open(KEY_SET_VALUE | KEY_QUERY_VALUE) != ERROR_SUCCESS)
         return m_openError;
     return RegQueryValueExA(m_key.get(), valueName, NULL, NULL, NULL, NULL);
+}
+
+LONG CRegValueKey::Delete(const std::wstring& valueName) const
+{
+    if (Open(KEY_SET_VALUE) != ERROR_SUCCESS)
+        return m_openError;
+    return RegDeleteValueW(m_key.get(), valueName.c_str());
+}
+
+LONG CRegValueKey::Find(const std::wstring& valueName) const
+{
+    if (Open(KEY_SET_VALUE | KEY_QUERY_VALUE) != ERROR_SUCCESS)
+        return m_openError;
+    return RegQueryValueExW(m_key.get(), valueName.c_str(), NULL, NULL, NULL, NULL);
 }
 
 HKEY RootKeyFromName(CString name)

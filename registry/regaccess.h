@@ -16,6 +16,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "framework/cstring.h"
 #include "framework/handles.h"
@@ -48,6 +49,10 @@ std::wstring ReadRegStringW(LPCSTR subKey, LPCWSTR valueName, HKEY hRoot, LONG* 
 // the running account's.
 std::wstring ReadRegStringRawW(LPCSTR subKey, LPCWSTR valueName, HKEY hRoot, DWORD* pType, LONG* pOpenError = NULL,
                                LONG* pQueryError = NULL);
+// The names of subKey's values, as the registry lists them: ERROR_SUCCESS,
+// or OpenRegKey's code, or the code of a listing that failed (the names
+// listed up to then are kept). The default value is left out.
+LONG ListRegValueNamesW(LPCSTR subKey, HKEY hRoot, std::vector<std::wstring>* pNames);
 // TRUE when the registry would take subKey for the parent key itself: the
 // empty path, and a path of separators only, which is empty once the
 // registry has dropped the trailing separators (it opens "a\\" as "a").
@@ -82,6 +87,9 @@ public:
     const std::wstring& LinkAt() const { return m_linkAt; }
     LONG Delete(LPCSTR valueName) const;
     LONG Find(LPCSTR valueName) const;
+    // The same for a name that the ANSI code page may not hold.
+    LONG Delete(const std::wstring& valueName) const;
+    LONG Find(const std::wstring& valueName) const;
 
 private:
     // Opens the key with access, the first time only.

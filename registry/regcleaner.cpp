@@ -9,6 +9,8 @@
 #include "registry/systemkeys.h"
 
 const char kClientRegistrationKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\RurAzed.EXE";
+const wchar_t kClientProgram[] = L"RurAzed.exe";
+const char kRegistrySection[] = "ZezurUvur32";
 
 namespace {
 
@@ -17,18 +19,41 @@ const char kRelativeSection[] = "Relative 32 bit Registry Entries";
 const char kClientToken[] = "[ZEZURUVUR]";
 const char kSystemToken[] = "[SYSTEM]";
 const char kDefaultValueItem[] = "@";
-const char kKeptWhy[] = "the client's files are not all gone: a later run finds their folder by it";
+const char* const kUninstallKeys[] = {"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+                                     "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall"};
+const char kNotAllGone[] = "the client's files are not all gone";
+const char kUntilRestart[] = " until the next restart";
+const char kFindsFolder[] = ": a later run finds their folder by it";
+const char kShowsInstalled[] = ": software inventories tell by it that the client is installed";
 
 } // namespace
 
-CRegCleaner::CRegCleaner(const RunContext& ctx, BOOL keepClientRegistration)
-    : m_ctx(ctx), m_entries(10), m_bKeepClientRegistration(keepClientRegistration), m_hUserHive(NULL)
+BOOL IsUninstallEntryKey(LPCSTR subKey)
+{
+    CString path = subKey;
+    while (!path.IsEmpty() && path.ReverseFind('\\') == path.GetLength() - 1)
+        path = path.Left(path.GetLength() - 1);
+    const int slash = path.ReverseFind('\\');
+    if (slash <= 0)
+        return FALSE;
+    const CString parent = path.Left(slash);
+    for (const char* uninstall : kUninstallKeys) {
+        if (IsSameKeyPath(parent, uninstall))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+CRegCleaner::CRegCleaner(const RunContext& ctx, KeepRegistrations keep)
+    : m_ctx(ctx), m_entries(10), m_keep(keep), m_hUserHive(NULL)
 {
     m_strClientDir = AddBackslash(ctx.clientFolder);
     m_strSystemDir = AddBackslash(ctx.systemFolder);
+    if (!ctx.clientFolderAsFound.empty() && !IsAnsiText(ctx.clientFolderAsFound))
+        m_wideClientDir = AddBackslashW(ShownLowerCase(ctx.clientFolderAsFound));
 }
 
-CRegCleaner::CRegCleaner(const RunContext& ctx, HKEY hUserHive) : CRegCleaner(ctx, FALSE)
+CRegCleaner::CRegCleaner(const RunContext& ctx, HKEY hUserHive) : CRegCleaner(ctx, keepNone)
 {
     m_hUserHive = hUserHive;
 }
@@ -65,9 +90,23 @@ void CRegCleaner::RunInto(StepResult* pStep)
     CleanEntries(TRUE, pStep);
 }
 
-BOOL CRegCleaner::KeepsKey(HKEY hRoot, const CString& subKey) const
+BOOL CRegCleaner::KeepsKey(HKEY hRoot, const CString& subKey, CString* pWhy) const
 {
-    return m_bKeepClientRegistration && hRoot == HKEY_LOCAL_MACHINE && IsSameKeyPath(subKey, kClientRegistrationKey);
+    if (m_keep == keepNone || hRoot != HKEY_LOCAL_MACHINE)
+        return FALSE;
+    const BOOL registration = IsSameKeyPath(subKey, kClientRegistrationKey);
+    if (!registration && !IsUninstallEntryKey(subKey))
+        return FALSE;
+    *pWhy = CString(kNotAllGone) + (m_keep == keepUntilRestart ? kUntilRestart : "") +
+            (registration ? kFindsFolder : kShowsInstalled);
+    return TRUE;
+}
+
+ItemResult CRegCleaner::KeptRegistration(ItemKind kind, const CString& name, const CString& why) const
+{
+    ItemResult item = KeptItem(kind, name, why);
+    item.keptUntilRestart = m_keep == keepUntilRestart;
+    return item;
 }
 
 BOOL CRegCleaner::LoadSection(CString section)
@@ -89,6 +128,20 @@ CString CRegCleaner::ResolveTokens(const CString& text) const
 {
     CString result = ReplaceAll(kClientToken, m_strClientDir, text);
     return ReplaceAll(kSystemToken, m_strSystemDir, result);
+}
+
+std::wstring CRegCleaner::ResolveTokensW(const CString& text) const
+{
+    // Each token is found in the ANSI text, where ReplaceAll steps over
+    // double-byte characters whole, and the text around it is widened.
+    const std::wstring clientDir = m_wideClientDir.empty() ? WidenAnsi(m_strClientDir) : m_wideClientDir;
+    std::wstring result;
+    CString rest = text;
+    for (int at = rest.Find(kClientToken); at >= 0; at = rest.Find(kClientToken)) {
+        result += WidenAnsi(ReplaceAll(kSystemToken, m_strSystemDir, rest.Left(at))) + clientDir;
+        rest = rest.Mid(at + static_cast<int>(sizeof kClientToken) - 1);
+    }
+    return result + WidenAnsi(ReplaceAll(kSystemToken, m_strSystemDir, rest));
 }
 
 void CRegCleaner::CleanEntries(BOOL relative, StepResult* pStep)
@@ -122,6 +175,7 @@ void CRegCleaner::CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* 
     if (!subKey.IsEmpty())
         keyPath += "\\" + subKey;
 
+    CString why;
     if (entry->m_strValue == kIniEmpty) {
         if (!hRoot) {
             RecordItem(m_ctx, pStep, RefusedItem(itemKey, keyPath, "no such root key"));
@@ -131,8 +185,8 @@ void CRegCleaner::CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* 
             RecordItem(m_ctx, pStep, RefusedItem(itemKey, keyPath, "a whole root key is never deleted"));
         } else if (IsSystemKey(hNamedRoot, subKey)) {
             RecordItem(m_ctx, pStep, RefusedItem(itemKey, keyPath, "a system key is never deleted"));
-        } else if (KeepsKey(hNamedRoot, subKey)) {
-            RecordItem(m_ctx, pStep, KeptItem(itemKey, keyPath, kKeptWhy));
+        } else if (KeepsKey(hNamedRoot, subKey, &why)) {
+            RecordItem(m_ctx, pStep, KeptRegistration(itemKey, keyPath, why));
         } else {
             std::wstring linkAt;
             RecordItem(m_ctx, pStep,
@@ -151,6 +205,9 @@ void CRegCleaner::CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* 
         if (item.IsEmpty())
             continue;
         CString valueName = (item == kDefaultValueItem) ? CString() : item;
+        // A name that the client folder makes wide is asked for as that.
+        const BOOL wide = relative && !m_wideClientDir.empty() && valueName.Find(kClientToken) >= 0;
+        const std::wstring wideName = wide ? ResolveTokensW(valueName) : std::wstring();
         if (relative)
             valueName = ResolveTokens(valueName);
         const CString valuePath = keyPath + " : " + (valueName.IsEmpty() ? CString("(default)") : valueName);
@@ -158,13 +215,17 @@ void CRegCleaner::CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* 
             RecordItem(m_ctx, pStep, RefusedItem(itemValue, valuePath, "no such root key"));
             continue;
         }
-        if (KeepsKey(hNamedRoot, subKey)) {
-            RecordItem(m_ctx, pStep, KeptItem(itemValue, valuePath, kKeptWhy));
+        if (KeepsKey(hNamedRoot, subKey, &why)) {
+            RecordItem(m_ctx, pStep, KeptRegistration(itemValue, valuePath, why));
             continue;
         }
-        const ItemResult value = RemoveOrLook(
-            m_ctx, itemValue, valuePath, [&] { return key.Delete(valueName); }, [&] { return key.Find(valueName); },
-            &key.LinkAt());
+        const ItemResult value =
+            wide ? RemoveOrLookW(
+                       m_ctx, itemValue, WidenAnsi(keyPath + " : ") + wideName, [&] { return key.Delete(wideName); },
+                       [&] { return key.Find(wideName); }, &key.LinkAt())
+                 : RemoveOrLook(
+                       m_ctx, itemValue, valuePath, [&] { return key.Delete(valueName); },
+                       [&] { return key.Find(valueName); }, &key.LinkAt());
         if (key.OpenError() == ERROR_ACCESS_DENIED)
             m_ctx.reporter.KeyAccessDenied(keyPath);
         RecordItem(m_ctx, pStep, value);

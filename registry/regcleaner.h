@@ -3,6 +3,8 @@
 // paths and value names may use the tokens "[ZEZURUVUR]" and "[SYSTEM]".
 #pragma once
 
+#include <string>
+
 #include "run/runcontext.h"
 #include "framework/collections.h"
 
@@ -11,13 +13,33 @@ class CIniEntry;
 // The client's App Paths registration, below HKEY_LOCAL_MACHINE: the run
 // finds the client's folder by its "Path" value.
 extern const char kClientRegistrationKey[];
+// The client's program, the file that registration is for.
+extern const wchar_t kClientProgram[];
+// The information file's section of the registry entries that are not
+// relative to a folder; it lists the client's Uninstall entry.
+extern const char kRegistrySection[];
+
+// Whether subKey below HKEY_LOCAL_MACHINE is a program's entry in the
+// system's list of installed programs (a key right below
+// SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall, or below the same
+// key in Wow6432Node), which software inventories read. Spelt as
+// IsSameKeyPath reads paths.
+BOOL IsUninstallEntryKey(LPCSTR subKey);
+
+// Which of the client's registrations a run keeps, whatever the
+// information file says: its App Paths registration, by which a later run
+// finds its folder, and the Uninstall entries the file lists, by which
+// inventories see it installed. They stay while its files are not all gone.
+enum KeepRegistrations {
+    keepNone,          // the client's files are all gone: its registrations go too
+    keepFilesRemain,   // some failed, were not reached, lie behind a link, or were not looked at
+    keepUntilRestart,  // the last of them go when the system restarts
+};
 
 class CRegCleaner : public CObject {
 public:
-    // keepClientRegistration: the client's files are not all gone, so its
-    // App Paths registration, by which a later run finds its folder, is
-    // kept whatever the information file says.
-    explicit CRegCleaner(const RunContext& ctx, BOOL keepClientRegistration = FALSE);
+    // keep: which of the client's registrations stay this run (above).
+    explicit CRegCleaner(const RunContext& ctx, KeepRegistrations keep = keepNone);
     // Another user's entries: only the HKEY_CURRENT_USER entries of both
     // sections, each in hUserHive (that user's hive) in place of the running
     // account's own. The keys are still named, and held to the system-key
@@ -35,15 +57,24 @@ private:
     void CleanEntries(BOOL relative, StepResult* pStep);
     void CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* pStep);
     void RemoveAllEntries();
-    // Whether the key is the client's registration, to be kept this run.
-    BOOL KeepsKey(HKEY hRoot, const CString& subKey) const;
+    // Whether the key is one of the client's registrations to be kept
+    // this run; *pWhy then says why.
+    BOOL KeepsKey(HKEY hRoot, const CString& subKey, CString* pWhy) const;
+    // The item of a registration kept, with why.
+    ItemResult KeptRegistration(ItemKind kind, const CString& name, const CString& why) const;
     // text with "[ZEZURUVUR]" and "[SYSTEM]" replaced (case-sensitive).
     CString ResolveTokens(const CString& text) const;
+    // The same in wide text, for a client folder that the ANSI code page
+    // does not hold.
+    std::wstring ResolveTokensW(const CString& text) const;
 
     const RunContext& m_ctx;
     CObList m_entries;
     CString m_strSystemDir;
     CString m_strClientDir;
-    BOOL m_bKeepClientRegistration;
+    // The client folder with backslash, where the ANSI code page does not
+    // hold it; "" otherwise.
+    std::wstring m_wideClientDir;
+    KeepRegistrations m_keep;
     HKEY m_hUserHive;   // NULL: the running account's registry
 };

@@ -16,24 +16,41 @@ namespace {
 // holds (a sharing or lock violation), and one a program runs from or has
 // loaded, which the system refuses as access denied. The path is the one
 // the run has just walked to through no link.
-BOOL ScheduleAtRestart(const CString& path)
+BOOL ScheduleAtRestart(const std::wstring& path)
 {
-    return MoveFileExW(LongPathForm(WidenAnsi(path)).c_str(), NULL, MOVEFILE_DELAY_UNTIL_REBOOT);
+    return MoveFileExW(LongPathForm(path).c_str(), NULL, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
 // The entry's path as the file system is asked for it. Only the entry
 // carries tokens: a language code can also be part of a folder's name, and
 // replacing it there would point at another folder.
-CString EntryPath(const FileRef& file)
+std::wstring EntryPath(const FileRef& file)
 {
-    return file.folder + ReplaceLanguageTokens(file.entry, file.tokens);
+    const std::wstring entry = WidenAnsi(ReplaceLanguageTokens(file.entry, file.tokens));
+    return (file.wideFolder ? *file.wideFolder : WidenAnsi(file.folder)) + entry;
 }
 
-// The same in lower case, as the run shows and records it.
+// The same in lower case, as the run shows and records it (its ANSI form).
 CString ShownEntryPath(const FileRef& file)
 {
-    CString shown = EntryPath(file);
+    if (file.wideFolder)
+        return NarrowToAnsi(ShownLowerCase(EntryPath(file)));
+    CString shown = file.folder + ReplaceLanguageTokens(file.entry, file.tokens);
     return shown.MakeLower();
+}
+
+// The entry's item named whole, where its folder is wide text.
+ItemResult NamedWhole(const FileRef& file, ItemResult item)
+{
+    if (file.wideFolder)
+        item.wideName = ShownLowerCase(EntryPath(file));
+    return item;
+}
+
+// A link's path in lower case, as every path of the step is shown.
+std::wstring ShownLink(const std::wstring& linkAt)
+{
+    return ShownLowerCase(linkAt);
 }
 
 // The step's folder, reached once for all its entries from the root the
@@ -48,13 +65,8 @@ struct StepFolder {
 // What the failed walk to the folder makes of an entry in it.
 ItemResult ItemBehindFolder(const StepFolder& folder, const CString& shown)
 {
-    if (folder.code == kLinkOnTheWay) {
-        CString link = NarrowToAnsi(folder.linkAt);
-        ItemResult item = LinkRefusedItem(itemFile, shown, folder.linkAt);
-        // Shown in lower case, as every path of the step.
-        item.linkAt = WidenAnsi(link.MakeLower());
-        return item;
-    }
+    if (folder.code == kLinkOnTheWay)
+        return LinkRefusedItem(itemFile, shown, ShownLink(folder.linkAt));
     return MakeItem(itemFile, IsNotFoundCode(folder.code) ? outcomeMissing : outcomeFailed, shown, folder.code);
 }
 
@@ -86,10 +98,8 @@ ItemResult DealWithEntry(const RunContext& ctx, const FileRef& file, const StepF
                 DeleteFileIn(folder.walked, relative, &linkAt, &inUse, [&] { ctx.reporter.Removing(file); }));
         },
         [&]() -> LONG { return static_cast<LONG>(LookForFileIn(folder.walked, relative, &linkAt)); }, &linkAt);
-    if (!item.linkAt.empty()) {
-        CString link = NarrowToAnsi(item.linkAt);
-        item.linkAt = WidenAnsi(link.MakeLower());
-    }
+    if (!item.linkAt.empty())
+        item.linkAt = ShownLink(item.linkAt);
     if (item.outcome == outcomeFailed && ctx.scheduleAtRestart && inUse && ScheduleAtRestart(EntryPath(file)))
         return MakeItem(itemFile, outcomeScheduled, shown);
     return item;
@@ -97,9 +107,8 @@ ItemResult DealWithEntry(const RunContext& ctx, const FileRef& file, const StepF
 
 // The part of folder below root, when folder lies there; else the folder's
 // own drive root, and the rest below it.
-std::wstring RootAndBelow(const CString& folder, const CString& trustedRoot, std::wstring* pBelow)
+std::wstring RootAndBelow(const std::wstring& wideFolder, const CString& trustedRoot, std::wstring* pBelow)
 {
-    const std::wstring wideFolder = WidenAnsi(folder);
     const std::wstring root = WidenAnsi(StripBackslash(trustedRoot));
     if (!root.empty() && wideFolder.size() >= root.size() &&
         lstrcmpiW(wideFolder.substr(0, root.size()).c_str(), root.c_str()) == 0 &&
@@ -113,7 +122,7 @@ std::wstring RootAndBelow(const CString& folder, const CString& trustedRoot, std
 } // namespace
 
 int RemoveFileList(const RunContext& ctx, CStringList* list, CString folder, StepKind step, StepResult* pStep,
-                   const CString& trustedRoot)
+                   const CString& trustedRoot, const std::wstring& wideFolder)
 {
     if (!list)
         return removeNoList;
@@ -123,7 +132,8 @@ int RemoveFileList(const RunContext& ctx, CStringList* list, CString folder, Ste
 
     StepFolder walked;
     std::wstring below;
-    const std::wstring root = RootAndBelow(folder, trustedRoot, &below);
+    const std::wstring* pWide = wideFolder.empty() ? nullptr : &wideFolder;
+    const std::wstring root = RootAndBelow(pWide ? wideFolder : WidenAnsi(folder), trustedRoot, &below);
     walked.code = root.empty() ? static_cast<DWORD>(ERROR_BAD_PATHNAME)
                                : OpenFolderBelow(root, below, &walked.walked, &walked.linkAt);
 
@@ -132,19 +142,22 @@ int RemoveFileList(const RunContext& ctx, CStringList* list, CString folder, Ste
     const WORD entryCount = static_cast<WORD>(list->GetCount());
     BOOL stopped = FALSE;
     for (POSITION pos = list->GetHeadPosition(); pos;) {
-        const FileRef file = {folder, list->GetNext(pos), ctx.tokens};
+        const FileRef file = {folder, list->GetNext(pos), ctx.tokens, pWide};
         if (stopped || reporter.CancelRequested()) {
             stopped = TRUE;
-            RecordItem(ctx, pStep, MakeItem(itemFile, outcomeNotReached, ShownEntryPath(file)));
+            RecordItem(ctx, pStep, NamedWhole(file, MakeItem(itemFile, outcomeNotReached, ShownEntryPath(file))));
             continue;
         }
         reporter.LookingFor(file);
-        const ItemResult item = DealWithEntry(ctx, file, walked);
+        const ItemResult item = NamedWhole(file, DealWithEntry(ctx, file, walked));
         RecordItem(ctx, pStep, item);
         if (item.outcome == outcomeRemoved || item.outcome == outcomeScheduled) {
             ++removed;
         } else if (item.outcome == outcomeFailed || item.outcome == outcomeRefused) {
-            ++failed;
+            // An entry that reaches outside the folder names no file of the
+            // folder that stays; one behind a link may.
+            if (item.outcome == outcomeFailed || !item.linkAt.empty())
+                ++failed;
             const int answer = reporter.AskToGoOn(file, item);
             stopped = answer != kNotAsked && answer != IDYES;
         }

@@ -30,34 +30,35 @@ DriveClass ClassifyDrive(UINT driveType)
 // A message of the step, about its folder, and the outcome it tells: a box
 // in an interactive run, a line in a log, nothing in a silent run or a
 // preview; that is the reporter's to decide.
-void TellOutcome(const RunContext& ctx, StepKind kind, MessageId id, const CString& folder)
+void TellOutcome(const RunContext& ctx, StepKind kind, MessageId id, const CString& folder,
+                 const std::wstring& wideFolder)
 {
-    ctx.reporter.Notice({id, noticeOutcome, kind, {folder}});
+    ctx.reporter.Notice({id, noticeOutcome, kind, {folder}, wideFolder});
 }
 
 } // namespace
 
 StepResult RunFileStep(const RunContext& ctx, StepKind kind, const CString& folder, LPCSTR section,
-                       LPCSTR stepName, const CString& trustedRoot)
+                       LPCSTR stepName, const CString& trustedRoot, const std::wstring& wideFolder)
 {
     StepResult step;
     step.name = stepName;
     // A step that does not get to its list leaves whatever the list names:
     // the run cannot tell that those files are gone.
     const CString notLooked = CString("the ") + stepName + " were not looked at: ";
-    switch (ClassifyDrive(GetPathDriveType(folder))) {
+    switch (ClassifyDrive(wideFolder.empty() ? GetPathDriveType(folder) : GetPathDriveTypeW(wideFolder))) {
     case driveLocal:
         break;
     case driveNotLocal:
-        TellOutcome(ctx, kind, msgNotLocal, folder);
+        TellOutcome(ctx, kind, msgNotLocal, folder, wideFolder);
         MarkIncomplete(ctx, &step, notLooked + "the folder is not on a local drive");
         return step;
     case driveNoRoot:
-        TellOutcome(ctx, kind, msgNoRoot, folder);
+        TellOutcome(ctx, kind, msgNoRoot, folder, wideFolder);
         MarkIncomplete(ctx, &step, notLooked + "the folder's root does not exist");
         return step;
     case driveUnknown:
-        TellOutcome(ctx, kind, msgDriveType, folder);
+        TellOutcome(ctx, kind, msgDriveType, folder, wideFolder);
         MarkIncomplete(ctx, &step, notLooked + "the folder's drive type cannot be determined");
         return step;
     }
@@ -71,19 +72,19 @@ StepResult RunFileStep(const RunContext& ctx, StepKind kind, const CString& fold
         return step;
     }
 
-    step.code = RemoveFileList(ctx, &files, folder, kind, &step, trustedRoot);
+    step.code = RemoveFileList(ctx, &files, folder, kind, &step, trustedRoot, wideFolder);
     switch (step.code) {
     case removeAll:
-        TellOutcome(ctx, kind, msgAllRemoved, folder);
+        TellOutcome(ctx, kind, msgAllRemoved, folder, wideFolder);
         break;
     case removePartial:
-        TellOutcome(ctx, kind, msgNotAllRemoved, folder);
+        TellOutcome(ctx, kind, msgNotAllRemoved, folder, wideFolder);
         break;
     case removeNone:
-        TellOutcome(ctx, kind, msgNotFound, folder);
+        TellOutcome(ctx, kind, msgNotFound, folder, wideFolder);
         break;
     case removeNoList:
-        TellOutcome(ctx, kind, msgInvalidList, folder);
+        TellOutcome(ctx, kind, msgInvalidList, folder, wideFolder);
         break;
     default:
         // The reporter has told it already.

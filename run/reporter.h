@@ -6,6 +6,7 @@
 // or show a window: the reporters alone do.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "run/runcontext.h"
@@ -44,6 +45,9 @@ struct RunNotice {
     NoticeKind kind;
     StepKind step;
     std::vector<CString> args;
+    // The step's folder in wide text, where the ANSI code page lacks some of
+    // its characters (args[0] is then its ANSI form); "" otherwise.
+    std::wstring wideFolder = std::wstring();
 };
 
 // One entry of a file list as the engine deals with it: the folder (with
@@ -53,6 +57,9 @@ struct FileRef {
     const CString& folder;
     const CString& entry;
     const LanguageTokens& tokens;
+    // The folder in wide text, where the ANSI code page lacks some of its
+    // characters (folder is then its ANSI form, for showing); null otherwise.
+    const std::wstring* wideFolder = nullptr;
 };
 
 // A reporter overrides what it does; the rest does nothing by default: no

@@ -61,6 +61,8 @@ void RunOutcome::AddStep(const StepResult& step)
         ++counts[item.outcome];
         if (item.outcome == outcomeRefused && !item.linkAt.empty())
             ++linkRefusals;
+        if (item.outcome == outcomeKept && item.keptUntilRestart)
+            ++keptUntilRestart;
     }
     incomplete.insert(incomplete.end(), step.incomplete.begin(), step.incomplete.end());
 }
@@ -73,11 +75,14 @@ int ExitCodeFor(const RunOutcome& outcome)
         return exitCouldNotStart;
     // A refused entry is the information file's fault and stays a warning:
     // counted with it, no code could ever say that the run is done. An item
-    // behind a link is the client's, and it may still be there.
+    // behind a link is the client's, and it may still be there. A
+    // registration kept only until the client's last files go at the
+    // restart is done with the restart and the run after it.
     if (outcome.Count(outcomeFailed) > 0 || outcome.Count(outcomeNotReached) > 0 ||
-        outcome.Count(outcomeKept) > 0 || outcome.linkRefusals > 0 || !outcome.incomplete.empty())
+        outcome.Count(outcomeKept) > outcome.keptUntilRestart || outcome.linkRefusals > 0 ||
+        !outcome.incomplete.empty())
         return exitItemsRemain;
-    if (outcome.Count(outcomeScheduled) > 0)
+    if (outcome.Count(outcomeScheduled) > 0 || outcome.keptUntilRestart > 0)
         return exitRestartNeeded;
     return exitComplete;
 }

@@ -57,6 +57,9 @@ struct ItemResult {
     // goes through; the item may then still be there. "" for every other
     // refusal, which is the information file's fault alone.
     std::wstring linkAt;
+    // For outcomeKept: kept only until the system restarts, when the last
+    // of the client's files go; a run after the restart removes it.
+    BOOL keptUntilRestart = FALSE;
 };
 
 ItemResult MakeItem(ItemKind kind, ItemOutcome outcome, const CString& name, DWORD error = 0);
@@ -94,6 +97,9 @@ struct RunOutcome {
     // The refusals of items a link lay on the way to: counted with the
     // others, and the items may remain.
     int linkRefusals = 0;
+    // The kept items that wait only for the restart (keptUntilRestart):
+    // counted with the others.
+    int keptUntilRestart = 0;
     std::vector<CString> incomplete;   // every step's, and the run's own
 
     void AddStep(const StepResult& step);
@@ -128,6 +134,33 @@ enum RunLockKind {
     lockGlobalNamespaceFailed,  // the same: this account could not make or open the namespace
 };
 
+// How a folder was read from a registration's text that names it (the App
+// Paths "Path" value): the folder, and what was done to the text to get it.
+struct FolderReading {
+    std::wstring folder;
+    BOOL unquoted = FALSE;   // its quotes were taken off
+    int element = 0;         // the element of a ';'-separated list it is, from 1; 0: the text is no list
+    BOOL trimmed = FALSE;    // spaces, or trailing backslashes, were trimmed
+};
+
+// Where the run found the client's folder.
+enum ClientFolderSource {
+    folderGiven,               // given to the run (a context made by a test)
+    folderRegistered,          // App Paths' "Path" value as it stands
+    folderRegisteredReading,   // a plain reading of "Path" (ClientFolderOrigin::reading)
+    folderRegisteredProgram,   // the folder of the program App Paths' default value names
+    folderRegisteredNotThere,  // "Path" as it stands, though neither it nor the program names a folder there
+    folderFromClue,            // another registration of the client (ClientFolderOrigin::clue)
+    folderDefault,             // the built-in default: no registration names the client's folder
+};
+
+struct ClientFolderOrigin {
+    ClientFolderSource source = folderGiven;
+    FolderReading reading;   // for folderRegisteredReading
+    // For folderFromClue: the registration, as "key : value name".
+    std::wstring clue;
+};
+
 // Built once at the start of the run; every step reads it, none changes it.
 struct RunContext {
     explicit RunContext(CRunReporter& runReporter) : reporter(runReporter) {}
@@ -138,13 +171,14 @@ struct RunContext {
     CProfile regInfo;
     BOOL regInfoRead = FALSE;   // FALSE: the file was not there or not readable
     CString systemFolder;   // the SYSTEM folder, bare form
-    CString clientFolder;   // lower-case: the App Paths registration, else the default
-    // The same folder spelt as registered, which the file system is asked
-    // with; "" where no other spelling is known (clientFolder serves then).
-    CString clientFolderAsRegistered;
-    // No registration of the client was found: clientFolder is the
-    // built-in default.
-    BOOL clientFolderIsDefault = FALSE;
+    // The client folder in lower case, for showing (its ANSI form, where
+    // the ANSI code page lacks some of its characters).
+    CString clientFolder;
+    // The same folder spelt as it was found, in wide text, which the file
+    // system is asked with; "" where no other spelling is known
+    // (clientFolder serves then).
+    std::wstring clientFolderAsFound;
+    ClientFolderOrigin clientFolderOrigin;
     LanguageTokens tokens;
     // What the run could not find out while resolving (the client's
     // registration could not be read, the information file vanished).

@@ -26,6 +26,8 @@ const char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Expl
 const char kUserShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 const char kSessionManager[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 const char kAppPaths[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\RurAzed.EXE";
+const char kUninstallEntry[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ZezurUvur5";
+const char kSharedDlls[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
 // What a situation allows the run to remove.
 enum Removes {
@@ -171,6 +173,54 @@ private:
     HKEY m_root;
     std::string m_subKey;
     std::vector<BYTE> m_saved;
+};
+
+// The files waiting for the next restart, as the system records them: put
+// back as they were when the object goes, or when a test restarts the
+// system (Restarted), which takes what the runs added.
+class PendingRenames {
+public:
+    PendingRenames()
+    {
+        m_saved.resize(64 * 1024);
+        DWORD cb = static_cast<DWORD>(m_saved.size());
+        m_had = RegGetValueW(HKEY_LOCAL_MACHINE, WideAscii(kSessionManager).c_str(), kValue, RRF_RT_REG_MULTI_SZ,
+                             NULL, m_saved.data(), &cb) == ERROR_SUCCESS;
+        m_saved.resize(m_had ? cb : 0);
+    }
+    ~PendingRenames() { Restarted(); }
+    PendingRenames(const PendingRenames&) = delete;
+    PendingRenames& operator=(const PendingRenames&) = delete;
+
+    // Whether the system waits for the restart to delete path.
+    bool Waits(const std::string& path) const
+    {
+        std::vector<WCHAR> pending(32 * 1024);
+        DWORD cb = static_cast<DWORD>(pending.size() * sizeof(WCHAR));
+        if (RegGetValueW(HKEY_LOCAL_MACHINE, WideAscii(kSessionManager).c_str(), kValue, RRF_RT_REG_MULTI_SZ, NULL,
+                         pending.data(), &cb) != ERROR_SUCCESS)
+            return false;
+        std::wstring names(pending.data(), cb / sizeof(WCHAR));
+        if (!names.empty())
+            CharLowerBuffW(&names[0], static_cast<DWORD>(names.size()));
+        return names.find(WideAscii(LowerAscii(path))) != std::wstring::npos;
+    }
+    void Restarted()
+    {
+        HKEY key = NULL;
+        EXPECT_EQ(ERROR_SUCCESS,
+                  RegOpenKeyExW(HKEY_LOCAL_MACHINE, WideAscii(kSessionManager).c_str(), 0, KEY_SET_VALUE, &key));
+        if (m_had)
+            RegSetValueExW(key, kValue, 0, REG_MULTI_SZ, m_saved.data(), static_cast<DWORD>(m_saved.size()));
+        else
+            RegDeleteValueW(key, kValue);
+        RegCloseKey(key);
+    }
+
+private:
+    static constexpr const wchar_t* kValue = L"PendingFileRenameOperations";
+    std::vector<BYTE> m_saved;
+    bool m_had = false;
 };
 
 // The sample's information file as it ships.
@@ -395,6 +445,95 @@ std::string RunLockLine()
            (namespaces ? "mutex TarvikVelquor.ZezurUvurRemoval\\RunLock in the Administrators group's private "
                          "namespace (administrators and SYSTEM only)\r\n"
                        : "mutex Global\\TarvikVelquor.ZezurUvurRemoval (this system has no private namespaces)\r\n");
+}
+
+// The client's own files in its folder, as the sample installs them.
+const char* const kLocalFiles[] = {"RurAzed.exe", "zuenv1.dll", "zuclient.ini", "Dlls\\zunet.dll",
+                                   "Help\\zuhelp_us.chm"};
+
+std::vector<std::string> SampleLocalFiles()
+{
+    std::vector<std::string> files;
+    for (const char* name : kLocalFiles)
+        files.push_back(ClientFile(name));
+    return files;
+}
+
+std::wstring LowerWide(std::wstring text)
+{
+    if (!text.empty())
+        CharLowerBuffW(&text[0], static_cast<DWORD>(text.size()));
+    return text;
+}
+
+// The log's line of the header that names the client folder.
+std::string ClientFolderLine(const std::wstring& folder, const std::wstring& origin)
+{
+    return Utf8Text(L"]   client folder:    " + folder + L"  (" + origin + L")\r\n");
+}
+
+const wchar_t kRegistration[] = L"App Paths registration of RurAzed.EXE: ";
+const wchar_t kByClue[] = L"no App Paths registration of RurAzed.EXE was found: the folder holding RurAzed.exe that "
+                          L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\";
+
+// The sample client, installed in folder (below top, a folder of its own)
+// instead of its own: its files there, App Paths' Path naming it, and the
+// SharedDLLs value the information file names after it, as its installer
+// writes it, in lower case. The sample's own folder is then no client's and
+// stays.
+std::function<void(FleetTest&)> InstalledIn(const std::wstring& top, const std::wstring& folder)
+{
+    return [top, folder](FleetTest& t) {
+        for (const char* name : kLocalFiles) {
+            WriteFileW(folder + L"\\" + WideAscii(name));
+            t.AllowGone(FileEntry(Utf8Text(folder + L"\\" + WideAscii(name))));
+        }
+        SetRegWideString(HKEY_LOCAL_MACHINE, WideAscii(kAppPaths), L"Path", folder);
+        const std::wstring value = LowerWide(folder) + L"\\zuenv1.dll";
+        SetRegWideString(HKEY_LOCAL_MACHINE, WideAscii(kSharedDlls), value, L"sample data");
+        t.AllowGone(ValueEntry(HKEY_LOCAL_MACHINE, kSharedDlls, Utf8Text(value)));
+        t.Defer([top, folder, value] {
+            for (const char* name : kLocalFiles)
+                EXPECT_FALSE(ExistsW(folder + L"\\" + WideAscii(name))) << "still there: " << name;
+            RemoveTreeW(top);
+            HKEY key = NULL;
+            if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+                RegDeleteValueW(key, value.c_str());
+                RegCloseKey(key);
+            }
+        });
+    };
+}
+
+// What the log says of the run in folder: where it found it, the client's
+// program removed, the SharedDLLs value named after the folder removed.
+std::vector<std::string> RemovedFrom(const std::wstring& folder)
+{
+    const std::wstring shown = LowerWide(folder);
+    return {ClientFolderLine(shown, std::wstring(kRegistration) + L"Path"),
+            Utf8Text(L"] removed      file   " + shown + L"\\rurazed.exe\r\n"),
+            Utf8Text(L"] removed      value  HKEY_LOCAL_MACHINE\\" + WideAscii(kSharedDlls) + L" : " + shown +
+                     L"\\zuenv1.dll\r\n"),
+            "; exit code 0\r\n"};
+}
+
+// Deletes one value of a machine key, which must be there.
+void DeleteMachineValue(const char* subKey, const std::string& name)
+{
+    HKEY key = NULL;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, subKey, 0, KEY_SET_VALUE, &key));
+    const LONG rc = RegDeleteValueA(key, name.c_str());
+    RegCloseKey(key);
+    ASSERT_EQ(ERROR_SUCCESS, rc) << Win32ErrorText(rc);
+}
+
+// The lines of the log that hold text.
+size_t CountLines(const std::string& log, const std::string& text)
+{
+    size_t count = 0;
+    for (const std::string& line : TextLines(log))
+        count += line.find(text) != std::string::npos ? 1 : 0;
+    return count;
 }
 
 std::vector<Situation> Situations()
@@ -647,37 +786,17 @@ std::vector<Situation> Situations()
              return code;
          },
          {}},
+        // The client's registrations wait for the restart with the program.
         {"RestartTakesTheRunningClientProgram", L"/noui /restart /exitcode {log}", 3010,
          {"] at-restart   file   " + LoggedClientFile("rurazed.exe"), "; exit code 3010\r\n"}, kTheClient,
-         {ClientFile("RurAzed.exe")},
+         {ClientFile("RurAzed.exe"), kAppPaths, kUninstallEntry},
          [](FleetTest& t) { t.Keep(new RunningProgram(ClientFile("RurAzed.exe"))); },
          [](FleetTest& t) {
              // What waits for a restart is the system's record, which the
              // run adds to: it is put back once it has been read.
-             const std::wstring sessionManager = WideAscii(kSessionManager);
-             std::vector<BYTE> saved(64 * 1024);
-             DWORD cbSaved = static_cast<DWORD>(saved.size());
-             const bool had = RegGetValueW(HKEY_LOCAL_MACHINE, sessionManager.c_str(), L"PendingFileRenameOperations",
-                                           RRF_RT_REG_MULTI_SZ, NULL, saved.data(), &cbSaved) == ERROR_SUCCESS;
+             const PendingRenames pending;
              const int code = t.Run(L"/noui /restart /exitcode {log}");
-             std::vector<WCHAR> pending(32 * 1024);
-             DWORD cb = static_cast<DWORD>(pending.size() * sizeof(WCHAR));
-             EXPECT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_LOCAL_MACHINE, sessionManager.c_str(),
-                                                   L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, NULL,
-                                                   pending.data(), &cb));
-             std::wstring names(pending.data(), cb / sizeof(WCHAR));
-             if (!names.empty())
-                 CharLowerBuffW(&names[0], static_cast<DWORD>(names.size()));
-             EXPECT_NE(std::wstring::npos, names.find(WideAscii(LoggedClientFile("rurazed.exe"))))
-                 << "not waiting for the restart";
-             HKEY key = NULL;
-             EXPECT_EQ(ERROR_SUCCESS,
-                       RegOpenKeyExW(HKEY_LOCAL_MACHINE, sessionManager.c_str(), 0, KEY_SET_VALUE, &key));
-             if (had)
-                 RegSetValueExW(key, L"PendingFileRenameOperations", 0, REG_MULTI_SZ, saved.data(), cbSaved);
-             else
-                 RegDeleteValueW(key, L"PendingFileRenameOperations");
-             RegCloseKey(key);
+             EXPECT_TRUE(pending.Waits(ClientFile("RurAzed.exe"))) << "not waiting for the restart";
              return code;
          },
          {}},
@@ -693,6 +812,152 @@ std::vector<Situation> Situations()
              t.Keep(new KeyRightsDenied(HKEY_LOCAL_MACHINE, kSessionManager, KEY_SET_VALUE));
          },
          nullptr, {}},
+        // The App Paths registration as the client's installer meant it:
+        // a variable in a REG_EXPAND_SZ value, the PATH-style list it is,
+        // quotes; a folder that is gone, where its program's folder is
+        // there. The SharedDLLs value of the listed file goes with the
+        // folder found.
+        {"PathWithAVariable", L"/noui /exitcode {log}", 0,
+         {ClientFolderLine(L"c:\\program files\\diziva\\zezuruvur", std::wstring(kRegistration) + L"Path"),
+          "] removed      file   " + LoggedClientFile("rurazed.exe") + "\r\n",
+          std::string("] removed      value  HKEY_LOCAL_MACHINE\\") + kSharedDlls + " : " +
+              LoggedClientFile("zuenv1.dll") + "\r\n",
+          "; exit code 0\r\n"},
+         kTheClient, {},
+         [](FleetTest&) {
+             SetRegString(HKEY_LOCAL_MACHINE, kAppPaths, "Path", "%SystemDrive%\\Program Files\\Diziva\\ZezurUvur",
+                          REG_EXPAND_SZ);
+         },
+         nullptr, {}},
+        {"PathAsAList", L"/noui /exitcode {log}", 0,
+         {ClientFolderLine(L"c:\\program files\\diziva\\zezuruvur",
+                           std::wstring(kRegistration) + L"Path read plainly, element 1 of its ;-separated list"),
+          "] removed      file   " + LoggedClientFile("rurazed.exe") + "\r\n", "; exit code 0\r\n"},
+         kTheClient, {},
+         [](FleetTest&) { SetRegString(HKEY_LOCAL_MACHINE, kAppPaths, "Path", SampleClientFolder() + ";"); }, nullptr,
+         {}},
+        {"PathQuoted", L"/noui /exitcode {log}", 0,
+         {ClientFolderLine(L"c:\\program files\\diziva\\zezuruvur",
+                           std::wstring(kRegistration) +
+                               L"Path read plainly, quotes taken off, spaces and trailing backslashes trimmed"),
+          "] removed      file   " + LoggedClientFile("rurazed.exe") + "\r\n", "; exit code 0\r\n"},
+         kTheClient, {},
+         [](FleetTest&) {
+             SetRegString(HKEY_LOCAL_MACHINE, kAppPaths, "Path", "\"" + SampleClientFolder() + "\\\"");
+         },
+         nullptr, {}},
+        {"PathGoneButItsProgramThere", L"/noui /exitcode {log}", 0,
+         {ClientFolderLine(L"c:\\program files\\diziva\\zezuruvur",
+                           std::wstring(kRegistration) + L"the folder of the program its default value names"),
+          "] removed      file   " + LoggedClientFile("rurazed.exe") + "\r\n", "; exit code 0\r\n"},
+         kTheClient, {},
+         [](FleetTest&) {
+             SetRegString(HKEY_LOCAL_MACHINE, kAppPaths, "Path", "C:\\Program Files\\Diziva\\ZezurUvur 4");
+             SetRegString(HKEY_LOCAL_MACHINE, kAppPaths, "", "\"%ProgramFiles%\\Diziva\\ZezurUvur\\RurAzed.exe\"",
+                          REG_EXPAND_SZ);
+         },
+         nullptr, {}},
+        // A client folder that no ANSI code page of the machine holds.
+        {"ClientFolderInPolish", L"/noui /exitcode {log}", 0, RemovedFrom(L"C:\\Programy\\\x0141\x00f3d\x017a\\ZezurUvur"),
+         kPartOfTheClient, SampleLocalFiles(),
+         InstalledIn(L"C:\\Programy", L"C:\\Programy\\\x0141\x00f3d\x017a\\ZezurUvur"), nullptr, {}},
+        {"ClientFolderInJapanese", L"/noui /exitcode {log}", 0,
+         RemovedFrom(L"C:\\\x30d7\x30ed\x30b0\x30e9\x30e0\\ZezurUvur"), kPartOfTheClient, SampleLocalFiles(),
+         InstalledIn(L"C:\\\x30d7\x30ed\x30b0\x30e9\x30e0", L"C:\\\x30d7\x30ed\x30b0\x30e9\x30e0\\ZezurUvur"),
+         nullptr, {}},
+        // A half-removed client, its registration gone: its SharedDLLs
+        // value names its folder. The SYSTEM folder's, which names a
+        // listed local file too, never does, even with a program of the
+        // client's name there.
+        {"HalfRemovedClientFoundByItsSharedDll", L"/noui /exitcode {log}", 0,
+         {ClientFolderLine(L"c:\\program files\\diziva\\zezuruvur",
+                           std::wstring(kByClue) + L"SharedDLLs : c:\\program files\\diziva\\zezuruvur\\zuenv1.dll names"),
+          "] removed      file   " + LoggedClientFile("rurazed.exe") + "\r\n", "; exit code 0\r\n"},
+         kTheClient, {},
+         [](FleetTest& t) {
+             DeleteRegKeyTree(HKEY_LOCAL_MACHINE, kAppPaths);
+             const std::string decoy = SystemFolderPath() + "\\RurAzed.exe";
+             ASSERT_FALSE(FileExists(decoy));
+             WriteTextFile(decoy, "not the client's");
+             t.Defer([decoy] {
+                 EXPECT_TRUE(FileExists(decoy));
+                 DeleteFileA(decoy.c_str());
+             });
+         },
+         nullptr, {}},
+        // The same with the SharedDLLs value gone too: the Uninstall entry
+        // the information file lists names where the client's program is
+        // (its icon), after a folder where it is not.
+        {"HalfRemovedClientFoundByItsUninstallEntry", L"/noui /exitcode {log}", 0,
+         {ClientFolderLine(L"c:\\program files\\diziva\\zezuruvur",
+                           std::wstring(kByClue) + L"Uninstall\\ZezurUvur5 : DisplayIcon names"),
+          "] removed      file   " + LoggedClientFile("rurazed.exe") + "\r\n", "; exit code 0\r\n"},
+         kTheClient, {},
+         [](FleetTest&) {
+             DeleteRegKeyTree(HKEY_LOCAL_MACHINE, kAppPaths);
+             DeleteMachineValue(kSharedDlls, LowerAscii(SampleClientFolder()) + "\\zuenv1.dll");
+             SetRegString(HKEY_LOCAL_MACHINE, kUninstallEntry, "InstallLocation", "C:\\Program Files\\Diziva\\");
+             SetRegString(HKEY_LOCAL_MACHINE, kUninstallEntry, "DisplayIcon", "\"" + ClientFile("RurAzed.exe") + "\",0");
+         },
+         nullptr, {}},
+        // With the client running and /restart, its registrations wait for
+        // the restart with its program: a second run before the restart
+        // finds the client and schedules the program again, and the run
+        // after the restart removes them.
+        {"RunsBeforeAndAfterTheRestart", L"/noui /restart /exitcode {log}", 0,
+         {std::string("] kept         key    HKEY_LOCAL_MACHINE\\") + kAppPaths +
+              "  (the client's files are not all gone until the next restart: a later run finds their folder by "
+              "it)\r\n",
+          std::string("] kept         key    HKEY_LOCAL_MACHINE\\") + kUninstallEntry +
+              "  (the client's files are not all gone until the next restart: software inventories tell by it "
+              "that the client is installed)\r\n",
+          "; exit code 3010\r\n", std::string("] removed      key    HKEY_LOCAL_MACHINE\\") + kAppPaths + "\r\n",
+          std::string("] removed      key    HKEY_LOCAL_MACHINE\\") + kUninstallEntry + "\r\n", "; exit code 0\r\n"},
+         kTheClient, {}, nullptr,
+         [](FleetTest& t) {
+             PendingRenames pending;
+             RunningProgram running(ClientFile("RurAzed.exe"));
+             for (int run = 1; run <= 2; ++run) {
+                 SCOPED_TRACE("run " + std::to_string(run) + " before the restart");
+                 EXPECT_EQ(3010, t.Run(L"/noui /restart /exitcode {log}"));
+                 EXPECT_TRUE(FileExists(ClientFile("RurAzed.exe")));
+                 EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kAppPaths));
+                 EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));
+                 EXPECT_TRUE(pending.Waits(ClientFile("RurAzed.exe")));
+             }
+             const std::string log = ReadTextFileW(t.LogPath());
+             EXPECT_EQ(2u, CountLines(log, "] at-restart   file   " + LoggedClientFile("rurazed.exe"))) << log;
+             // The restart: the program ends and its file goes.
+             running.End();
+             EXPECT_TRUE(DeleteFileA(ClientFile("RurAzed.exe").c_str()));
+             pending.Restarted();
+             return t.Run(L"/noui /restart /exitcode {log}");
+         },
+         {}},
+        // The client running, without /restart: its Uninstall entry stays
+        // with its App Paths registration, so inventories still see it.
+        {"InventoriesSeeTheClientWhileItsProgramStays", L"/noui /exitcode {log}", 1,
+         {"] failed       file   " + LoggedClientFile("rurazed.exe") + "  (error 5: ",
+          std::string("] kept         key    HKEY_LOCAL_MACHINE\\") + kAppPaths +
+              "  (the client's files are not all gone: a later run finds their folder by it)\r\n",
+          std::string("] kept         key    HKEY_LOCAL_MACHINE\\") + kUninstallEntry +
+              "  (the client's files are not all gone: software inventories tell by it that the client is "
+              "installed)\r\n",
+          "; exit code 1\r\n"},
+         kTheClient, {ClientFile("RurAzed.exe"), kAppPaths, kUninstallEntry},
+         [](FleetTest& t) { t.Keep(new RunningProgram(ClientFile("RurAzed.exe"))); }, nullptr, {}},
+        // The sample's entry that reaches outside the client's folder is
+        // refused, and names no file of it: the step says its files have
+        // been removed.
+        {"RefusedEntryIsNoFileLeftBehind", L"/exitcode {log}", 0,
+         {"] message      The local ZezurUvur client files have been removed.\r\n",
+          "] step ended   client folder files: 5 removed, 1 refused | The local ZezurUvur client files have been "
+          "removed.\r\n",
+          "; exit code 0\r\n"},
+         kTheClient, {}, nullptr, [](FleetTest& t) { return t.Run(L"/exitcode {log}", {"ok", "yes", "ok"}); },
+         {"Files installed by the ZezurUvur client in the ",
+          "Error: This file was not removed.  Its entry in the registry information file points outside the folder.",
+          "The local ZezurUvur client files have been removed."}},
         // A silent run that asked for a code shows no box, even for what it
         // always showed; the text goes to the standard error instead.
         {"SilentCodeWithoutLogShowsNoBox", L"/noui /exitcode", 2, {}, kNothing, {},
@@ -714,7 +979,7 @@ std::vector<Situation> Situations()
         // refused entries are warnings, and the run is done.
         {"SampleFileAfterTheClientIsGone", L"/noui /exitcode {log}", 0,
          {"client folder:    c:\\diziva\\zezuruvur  (the built-in default: no App Paths registration of RurAzed.EXE "
-          "was found)",
+          "was found, nor another registration of the client naming a folder that holds RurAzed.exe)",
           "] refused      key    HKEY_LOCAL_MACHINE  (", "; exit code 0\r\n"},
          kNothing, {},
          [](FleetTest& t) { EXPECT_EQ(0, t.Run(L"/noui")); }, nullptr, {}},

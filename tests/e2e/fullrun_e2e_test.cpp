@@ -298,8 +298,10 @@ TEST_F(FullRunTest, CompleteRunRemovesExactlyTheClientWithItsWindowsOrSilently)
         EXPECT_EQ("question", boxes[1].icon);
         EXPECT_EQ("YesNo", boxes[1].buttons);
         EXPECT_EQ("yes", boxes[1].answer);
-        EXPECT_EQ("Error: Not all of the local ZezurUvur client files were removed.", boxes[2].text);
-        EXPECT_EQ("exclamation", boxes[2].icon);
+        // The refused entry names no file of the client's folder: its files
+        // are all gone.
+        EXPECT_EQ("The local ZezurUvur client files have been removed.", boxes[2].text);
+        EXPECT_EQ("information", boxes[2].icon);
         EXPECT_EQ("OK", boxes[2].buttons);
 
         // Each file step showed its progress dialog before its result message.

@@ -33,6 +33,7 @@ const char kMallory[] = "C:\\users\\mallory";
 const char kDesktop[] = "C:\\users\\mallory\\Desktop";
 const char kPrograms[] = "C:\\users\\mallory\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs";
 const char kAppPaths[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\RurAzed.EXE";
+const char kSharedDlls[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 const char kProfileTag[] = "  (profile C:\\users\\mallory)";
 
 class HostileUserTest;
@@ -81,6 +82,17 @@ public:
     void Link(const std::string& link, const std::string& target)
     {
         m_links.emplace_back(new UnixLink(link, target));
+    }
+    // The client's registration gone, and the other registrations that
+    // name the sample's folder: the run takes the built-in default folder.
+    void Unregister()
+    {
+        DeleteRegKeyTree(HKEY_LOCAL_MACHINE, kAppPaths);
+        HKEY key = NULL;
+        ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_SET_VALUE, &key));
+        const LONG rc = RegDeleteValueA(key, (LowerAscii(SampleClientFolder()) + "\\zuenv1.dll").c_str());
+        RegCloseKey(key);
+        ASSERT_EQ(ERROR_SUCCESS, rc) << Win32ErrorText(rc);
     }
     // A file of the client's the run may remove.
     void ClientFile(const std::string& path)
@@ -496,7 +508,7 @@ std::vector<Hostile> Situations()
          true},
         {"TheDefaultClientFolderIsALink",
          [](HostileUserTest& t) {
-             DeleteRegKeyTree(HKEY_LOCAL_MACHINE, kAppPaths);
+             t.Unregister();
              for (const char* name : {"RurAzed.exe", "zuenv1.dll", "zuclient.ini", "Dlls\\zunet.dll"})
                  t.Decoy(std::string("C:\\OtherVendor\\App\\") + name);
              t.MakeFile("C:\\diziva\\readme.txt", "the user's");
@@ -507,7 +519,7 @@ std::vector<Hostile> Situations()
           "] refused      file   c:\\diziva\\zezuruvur\\dlls\\zunet.dll  (a link on the way: c:\\diziva\\zezuruvur)\r\n"}},
         {"TheDefaultClientFoldersDllsIsALink",
          [](HostileUserTest& t) {
-             DeleteRegKeyTree(HKEY_LOCAL_MACHINE, kAppPaths);
+             t.Unregister();
              for (const char* name : {"RurAzed.exe", "zuenv1.dll", "zuclient.ini"})
                  t.ClientFile(std::string("C:\\diziva\\zezuruvur\\") + name);
              t.Decoy("C:\\windows\\system32\\zunet.dll");

@@ -222,7 +222,10 @@ TEST(SystemKeyRunTest, EachSystemTreeIsRefusedAndKeepsAllButWhatTheFileNamesInsi
     std::vector<std::set<std::string>> childrenBefore;
     for (const SystemTree& tree : trees)
         childrenBefore.push_back(ChildNames(tree.root, tree.path));
-    WriteTextFile(folder + "\\dizore.prg", absolute + relative);
+    // A list of local files that are all gone: the client's files are gone,
+    // so none of its registrations (the probes below App Paths and
+    // Uninstall) is kept for them.
+    WriteTextFile(folder + "\\dizore.prg", "[ZezurUvur32 Local Files]\r\nzuabsent.dll=\r\n" + absolute + relative);
     const Snapshot before = PrefixNow();
 
     EXPECT_EQ(0, program.Run("/noui \"/log=" + temp / "run.log" + "\""));

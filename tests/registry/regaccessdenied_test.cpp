@@ -110,7 +110,7 @@ TEST(RunAccessDenied, EachDeniedOpenIsOneBoxOrOneLogLine)
             CRunReporter& reporter = logged ? static_cast<CRunReporter&>(tee) : windows;
             AccessRestriction restricted;
             ASSERT_TRUE(restricted.Active());
-            folder = FindClientFolder(reporter);
+            folder = NarrowToAnsi(FindClientFolder(reporter).folder);
         }
         driver.Stop();
 

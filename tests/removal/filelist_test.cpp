@@ -14,6 +14,7 @@
 #include "support/scratch.h"
 #include "support/recordingreporter.h"
 #include "support/testrun.h"
+#include "support/unixlink.h"
 
 namespace {
 
@@ -418,7 +419,8 @@ TEST_F(FileListTest, EntryNamingAFolderIsAFailedFile)
 // climbs out of the folder (or starts again from a root) must never delete
 // what it points at, whatever the file there is. It is refused before
 // anything out there is looked up, so it is told alike, as refused and why,
-// whether or not such a file exists.
+// whether or not such a file exists. It names no file of the folder that
+// stays: the folder's files are all removed.
 TEST_F(FileListTest, EntryReachingOutsideTheFolderIsNeverDeleted)
 {
     struct Case {
@@ -448,7 +450,7 @@ TEST_F(FileListTest, EntryReachingOutsideTheFolderIsNeverDeleted)
                 texts.Clear();
                 showUI = ui;
 
-                EXPECT_EQ(removePartial, Remove({c.entry, "b.dll"}));
+                EXPECT_EQ(removeAll, Remove({c.entry, "b.dll"}));
                 answers.Stop();
                 EXPECT_EQ(targetExists, FileExists(target));
                 EXPECT_FALSE(FileExists(folder + "b.dll"));   // the run went on
@@ -473,6 +475,37 @@ TEST_F(FileListTest, EntryReachingOutsideTheFolderIsNeverDeleted)
             }
         }
     }
+}
+
+// What the result says of the folder: an entry refused for reaching outside
+// it names no file of it and leaves the result as the other entries make
+// it, where one refused for a link on the way names a file that may stay.
+TEST_F(FileListTest, OnlyARefusalAtALinkMakesTheResultPartial)
+{
+    const std::string decoy = temp / "Elsewhere\\c.dll";
+    WriteTextFile(decoy, "not ours");
+    const UnixLink link(folder + "Linked", temp / "Elsewhere");
+    ASSERT_TRUE(link.IsMade());
+    struct Case {
+        const char* what;
+        std::vector<std::string> entries;
+        int want;
+    };
+    const Case cases[] = {
+        {"outside, and one removed", {"..\\out.dll", "b.dll"}, removeAll},
+        {"outside, and one missing", {"..\\out.dll", "gone.dll"}, removeNone},
+        {"behind a link, and one removed", {"Linked\\c.dll", "b.dll"}, removePartial},
+    };
+    showUI = FALSE;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeFiles({"b.dll"});
+        EXPECT_EQ(c.want, Remove(c.entries));
+        EXPECT_EQ(c.entries[1] == "b.dll", !FileExists(folder + "b.dll"));
+        DeleteFileA((folder + "b.dll").c_str());
+    }
+    EXPECT_TRUE(FileExists(decoy));
+    EXPECT_TRUE(Boxes().empty());
 }
 
 // The engine's events, as a reporter that answers from a script hears them:
@@ -521,7 +554,8 @@ TEST_F(FileListTest, PreviewLooksInsteadOfRemoving)
     for (const char* entry : {"there.dll", "gone.dll", "..\\out.dll"})
         list.AddTail(entry);
     const std::string lower = LowerAscii(folder);
-    EXPECT_EQ(removePartial, RemoveFileList(run, &list, UpperAscii(folder).c_str(), stepClientFiles, &lastStep));
+    // Nothing is removed, and the refused entry names no file that stays.
+    EXPECT_EQ(removeNone, RemoveFileList(run, &list, UpperAscii(folder).c_str(), stepClientFiles, &lastStep));
     const std::vector<std::string> want = {
         "files " + std::to_string(stepClientFiles),
         "looking there.dll",
