@@ -4,6 +4,7 @@
 #include "app/switches.h"
 #include "app/windowreporter.h"
 #include "framework/winapp.h"
+#include "registry/removalrecord.h"
 #include "run/runcontext.h"
 
 class CCleanupApp : public CWinApp {
@@ -35,6 +36,10 @@ RunOutcome RunRemoval(RunContext& ctx);
 // silent run that is watched by neither a person nor a log never waits on
 // a window; in a preview nothing but its closing summary.
 CWindowReporter::Shows WindowsShownFor(const RunSwitches& switches);
+
+// The removal record of a run that ended with outcome, its log at logPath
+// ("" for none), finished now.
+RemovalRecord RemovalRecordOf(const RunOutcome& outcome, const RunContext& ctx, const std::wstring& logPath);
 
 // Makes folder the current folder; a failure is told to the reporter.
 BOOL ChangeToFolder(LPCSTR folder, CRunReporter& reporter);

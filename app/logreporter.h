@@ -23,6 +23,8 @@ public:
 
     // What the header says of how the program was started.
     void DescribeStart(const std::wstring& cmdLine, BOOL interactive);
+    // The log's full path, for a log of its own; "" for the standard output.
+    const std::wstring& Path() const { return m_path; }
 
     void RunStarted(const RunContext& ctx) override;
     void Notice(const RunNotice& notice) override;
@@ -46,6 +48,10 @@ private:
     CString m_strStepOutcome;   // the outcome the step in hand told last
     std::wstring m_cmdLine;
     BOOL m_bInteractive = TRUE;
+    std::wstring m_path;
+    // When the run began, for its duration in the last line: the log is
+    // opened before anything is looked at.
+    LARGE_INTEGER m_startedAt;
 };
 
 // What a box would have said, on the standard error, for a silent run that

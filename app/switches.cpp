@@ -59,7 +59,7 @@ bool NamesAdministratorSwitch(const std::wstring& word)
     if (lead == 0 || lead == std::wstring::npos)
         return false;
     const std::wstring name = word.substr(lead);
-    for (const wchar_t* stem : {L"log", L"list", L"restart", L"exitcode", L"all"}) {
+    for (const wchar_t* stem : {L"log", L"list", L"restart", L"exitcode", L"all", L"record"}) {
         if (name.compare(0, wcslen(stem), stem) == 0)
             return true;
     }
@@ -100,6 +100,8 @@ RunSwitches ParseSwitches(const std::wstring& cmdLine)
             switches.exitCode = TRUE;
         else if (name == L"/allusers")
             switches.allUsers = TRUE;
+        else if (name == L"/record")
+            switches.record = TRUE;
         else if (name.compare(0, 5, L"/log=") == 0 && name.size() > 5)
             switches.logPath = word.substr(5);
         else

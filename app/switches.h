@@ -8,7 +8,7 @@
 // The command line's switches.
 //
 // Without any administrator switch ("/log=FILE", "/list", "/restart",
-// "/exitcode", "/allusers"), the line is read leniently, as the program always has:
+// "/exitcode", "/allusers", "/record"), the line is read leniently, as the program always has:
 // "/noui" counts anywhere in it, in any letter case, and any other word is
 // ignored. Once a word names an administrator switch, even misspelt
 // ("-list", "/LOG:x", "/exitcodes"), every word must be one of the
@@ -25,6 +25,7 @@ struct RunSwitches {
     BOOL scheduleAtRestart = FALSE;
     BOOL exitCode = FALSE;
     BOOL allUsers = FALSE;     // every user profile, and the all-users folders
+    BOOL record = FALSE;       // leave the run's removal record in the registry
     BOOL help = FALSE;
     BOOL version = FALSE;
     BOOL strict = FALSE;       // an administrator switch was named

@@ -81,6 +81,8 @@ CString NoticeText(const RunNotice& notice)
         return LoadResString(IDS_LOG_NOT_OPENED) + "\n\n" + Arg(notice, 0) + "\n\n" + Arg(notice, 1);
     case msgAnotherRun:
         return LoadResString(IDS_ANOTHER_RUN);
+    case msgRecordNotWritten:
+        return LoadResString(IDS_RECORD_NOT_WRITTEN) + "\n\n" + Arg(notice, 0) + "\n\n" + Arg(notice, 1);
     }
     return CString();
 }
@@ -117,6 +119,17 @@ CString ProgramVersion()
         return version;
     }
     return "(unknown)";
+}
+
+CString UtcTimeText(const FILETIME& moment)
+{
+    SYSTEMTIME utc = {};
+    if (!FileTimeToSystemTime(&moment, &utc))
+        return "(unknown)";
+    CString text;
+    text.Format("%04u-%02u-%02uT%02u:%02u:%02uZ", utc.wYear, utc.wMonth, utc.wDay, utc.wHour, utc.wMinute,
+                utc.wSecond);
+    return text;
 }
 
 CString VersionText()

@@ -51,6 +51,7 @@
 #define IDS_LOG_IS_LINK          342
 #define IDS_LOG_HAS_NAMES        343
 #define IDS_LOG_FOLDER_IS_LINK   344
+#define IDS_RECORD_NOT_WRITTEN   350
 
 // Icon
 #define IDI_APP                  128
