@@ -16,6 +16,7 @@
 #include "framework/handles.h"
 #include "registry/regaccess.h"
 #include "registry/regcleaner.h"
+#include "registry/removalrecord.h"
 #include "removal/filestep.h"
 #include "removal/usersteps.h"
 #include "res/resource.h"
@@ -200,6 +201,52 @@ void RecordRefusedLine(const RunSwitches& switches, const std::wstring& cmdLine,
 
 } // namespace
 
+RemovalRecord RemovalRecordOf(const RunOutcome& outcome, const RunContext& ctx, const std::wstring& logPath)
+{
+    RemovalRecord record;
+    record.outcome = static_cast<DWORD>(ExitCodeFor(outcome));
+    // What may still be there: the items a later run would try again.
+    record.remaining = static_cast<DWORD>(outcome.Count(outcomeFailed) + outcome.Count(outcomeKept) +
+                                          outcome.Count(outcomeNotReached) + outcome.linkRefusals);
+    record.atRestart = static_cast<DWORD>(outcome.Count(outcomeScheduled));
+    FILETIME now = {};
+    GetSystemTimeAsFileTime(&now);
+    record.finished = WidenAnsi(UtcTimeText(now));
+    record.version = WidenAnsi(ProgramVersion());
+    if (ctx.regInfoRead)
+        record.informationFile = WidenAnsi(ctx.regInfo.Source().sha256.c_str());
+    record.log = logPath;
+    return record;
+}
+
+namespace {
+
+// Writes the run's removal record. One that cannot be written is told to the
+// reporter, never in a box; where neither a log nor the standard error's
+// reporter takes it (writtenDown FALSE), on the standard error directly.
+// The exit code stays the run's.
+void LeaveRemovalRecord(const RunOutcome& outcome, const RunContext& ctx, const std::wstring& logPath,
+                        CRunReporter& reporter, BOOL writtenDown)
+{
+    const LONG rc = WriteRemovalRecord(RemovalRecordOf(outcome, ctx, logPath));
+    if (rc == ERROR_SUCCESS)
+        return;
+    const DWORD error = static_cast<DWORD>(rc);
+    const RunNotice notice = {msgRecordNotWritten,
+                              noticeWrittenOnly,
+                              stepNone,
+                              {"HKEY_LOCAL_MACHINE\\" + NarrowToAnsi(kRemovalRecordKey),
+                               "error " + ErrorNumber(error) + ": " + ErrorText(error)}};
+    reporter.Notice(notice);
+    if (!writtenDown) {
+        const std::unique_ptr<CErrorStreamReporter> errors = CErrorStreamReporter::Open();
+        if (errors)
+            errors->Notice(notice);
+    }
+}
+
+} // namespace
+
 CWindowReporter::Shows WindowsShownFor(const RunSwitches& switches, BOOL seen)
 {
     if (switches.preview || IsUnattended(switches, seen))
@@ -282,6 +329,12 @@ BOOL CCleanupApp::InitInstance()
     ctx.scheduleAtRestart = switches.scheduleAtRestart;
     ctx.allUsers = switches.allUsers;
 
+    // The removal record tells a distribution tool's detection rule what
+    // the run came to. A preview changes nothing and leaves none; a run
+    // that another run's lock kept out leaves none either, as it touches
+    // nothing and the run that holds the lock writes the last word.
+    const BOOL leavesRecord = switches.record && !switches.preview;
+    const BOOL writtenDown = log || errors;
     RunOutcome outcome;
     if (!switches.logPath.empty() && !log) {
         // As with any installer's log: a run that was asked to keep a record
@@ -292,6 +345,11 @@ BOOL CCleanupApp::InitInstance()
         WriteToStream(STD_ERROR_HANDLE, NoticeText(notice));
         CWindowReporter told(switches.showUI ? CWindowReporter::showAll : CWindowReporter::showNothing, pParentWnd);
         told.Notice(notice);
+        if (leavesRecord) {
+            const CRunLock lock;
+            if (!lock.IsBusy())
+                LeaveRemovalRecord(outcome, ctx, std::wstring(), reporter, writtenDown);
+        }
     } else {
         const CRunLock lock;
         ctx.runLock = lock.Kind();
@@ -303,6 +361,10 @@ BOOL CCleanupApp::InitInstance()
             reporter.Notice({msgAnotherRun, noticeError, stepNone, {}});
         } else {
             outcome = RunRemoval(ctx);
+            // Written while the lock is held, so that two runs' records
+            // never mix.
+            if (leavesRecord)
+                LeaveRemovalRecord(outcome, ctx, log ? log->Path() : std::wstring(), reporter, writtenDown);
         }
     }
     const int outcomeCode = ExitCodeFor(outcome);

@@ -4,6 +4,7 @@
 #include "app/switches.h"
 #include "app/windowreporter.h"
 #include "framework/winapp.h"
+#include "registry/removalrecord.h"
 #include "run/runcontext.h"
 
 class CCleanupApp : public CWinApp {
@@ -37,6 +38,10 @@ RunOutcome RunRemoval(RunContext& ctx);
 // nobody can see the process's windows (IsWindowStationVisible), where no
 // silent run shows any.
 CWindowReporter::Shows WindowsShownFor(const RunSwitches& switches, BOOL seen);
+
+// The removal record of a run that ended with outcome, its log at logPath
+// ("" for none), finished now.
+RemovalRecord RemovalRecordOf(const RunOutcome& outcome, const RunContext& ctx, const std::wstring& logPath);
 
 // Makes folder the current folder; a failure is told to the reporter.
 BOOL ChangeToFolder(LPCSTR folder, CRunReporter& reporter);

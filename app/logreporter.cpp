@@ -164,6 +164,34 @@ std::wstring ClientFolderOriginText(const ClientFolderOrigin& origin)
     }
 }
 
+// path made whole against the current folder, as the log was opened; path
+// itself where the system cannot tell.
+std::wstring FullPath(const std::wstring& path)
+{
+    const DWORD cch = GetFullPathNameW(path.c_str(), 0, NULL, NULL);
+    if (cch == 0)
+        return path;
+    std::wstring full(cch, L'\0');
+    const DWORD cchFull = GetFullPathNameW(path.c_str(), cch, &full[0], NULL);
+    if (cchFull == 0 || cchFull >= cch)
+        return path;
+    full.resize(cchFull);
+    return full;
+}
+
+// The time since started, "took 12.345 s".
+CString DurationText(const LARGE_INTEGER& started)
+{
+    LARGE_INTEGER now = {};
+    LARGE_INTEGER frequency = {};
+    if (!QueryPerformanceCounter(&now) || !QueryPerformanceFrequency(&frequency) || frequency.QuadPart <= 0)
+        return "took (unknown)";
+    const long long ms = (now.QuadPart - started.QuadPart) * 1000 / frequency.QuadPart;
+    CString text;
+    text.Format("took %lld.%03lld s", ms / 1000, ms % 1000);
+    return text;
+}
+
 CString UserText()
 {
     char user[256] = {0};
@@ -266,11 +294,13 @@ std::wstring ItemLineW(const ItemResult& item)
 CLogReporter::CLogReporter(CUniqueFile file)
     : m_file(std::move(file)), m_hFile(m_file.get()), m_bPreview(FALSE), m_dwProcessId(GetCurrentProcessId())
 {
+    QueryPerformanceCounter(&m_startedAt);
 }
 
 CLogReporter::CLogReporter(HANDLE hBorrowed)
     : m_hFile(hBorrowed), m_bPreview(FALSE), m_dwProcessId(GetCurrentProcessId())
 {
+    QueryPerformanceCounter(&m_startedAt);
 }
 
 std::unique_ptr<CLogReporter> CLogReporter::OpenFile(const std::wstring& path, CString* pWhyNot)
@@ -294,7 +324,9 @@ std::unique_ptr<CLogReporter> CLogReporter::OpenFile(const std::wstring& path, C
         DWORD cbWritten = 0;
         WriteFile(file.get(), kUtf8Mark, sizeof kUtf8Mark, &cbWritten, NULL);
     }
-    return std::unique_ptr<CLogReporter>(new CLogReporter(std::move(file)));
+    std::unique_ptr<CLogReporter> log(new CLogReporter(std::move(file)));
+    log->m_path = FullPath(path);
+    return log;
 }
 
 HANDLE StandardStream(DWORD stream)
@@ -355,7 +387,7 @@ void CLogReporter::WriteStartLines(LPCSTR kind, const CString& mode)
 void CLogReporter::LineRefused(const CString& reason, const std::wstring& word)
 {
     WriteStartLines("run", "none: the command line is not taken, nothing is looked at");
-    WriteLineW(L"error        " + WidenAnsi(OneLine(reason)) + L" | " + word);
+    WriteLineW(L"error        " + OneLine(reason) + L" | " + word);
 }
 
 void CLogReporter::RunStarted(const RunContext& ctx)
@@ -375,6 +407,14 @@ void CLogReporter::RunStarted(const RunContext& ctx)
     if (!lock.empty())
         WriteLineW(L"  run lock:         " + lock);
     WriteLine("  information file: " + ctx.regInfoPath);
+    // What the run read of it, to tell which file a run was given.
+    if (ctx.regInfoRead) {
+        const ProfileSource& source = ctx.regInfo.Source();
+        WriteLine("  file size:        " + Number(static_cast<long long>(source.cbRead)) + " bytes");
+        if (source.hasLastWrite)
+            WriteLine("  file written:     " + UtcTimeText(source.lastWrite));
+        WriteLine(CString("  file SHA-256:     ") + source.sha256.c_str());
+    }
     WriteLine("  SYSTEM folder:    " + ctx.systemFolder);
     const std::wstring folder =
         ctx.clientFolderAsFound.empty() ? WidenAnsi(ctx.clientFolder) : ShownLowerCase(ctx.clientFolderAsFound);
@@ -390,7 +430,7 @@ void CLogReporter::Notice(const RunNotice& notice)
         return;
     if (kind == noticeOutcome)
         m_strStepOutcome = text;
-    WriteLineW((kind == noticeError ? L"error        " : L"message      ") + OneLine(text));
+    WriteLineW((kind == noticeOutcome ? L"message      " : L"error        ") + OneLine(text));
 }
 
 void CLogReporter::KeyAccessDenied(const CString& keyPath)
@@ -448,6 +488,7 @@ void CLogReporter::RunEnded(const RunOutcome& outcome, int outcomeCode, int exit
                 OutcomeWord(static_cast<ItemOutcome>(kind)) + (kind + 1 < kOutcomeCount ? "," : "");
     if (!outcome.incomplete.empty())
         line += "; incomplete: " + Number(static_cast<long long>(outcome.incomplete.size())) + " reason(s) above";
+    line += "; " + DurationText(m_startedAt);
     // The code the process ends with, and the outcome's own when it is
     // another (a run without /exitcode, a preview).
     line += "; exit code " + Number(exitCode);
@@ -468,7 +509,7 @@ std::unique_ptr<CErrorStreamReporter> CErrorStreamReporter::Open()
 
 void CErrorStreamReporter::Notice(const RunNotice& notice)
 {
-    if (notice.kind == noticeError)
+    if (notice.kind != noticeOutcome)
         Write(NoticeTextW(notice));
 }
 

@@ -30,6 +30,8 @@ public:
     // why the line is not taken with the word that tells it. RunEnded
     // closes it.
     void LineRefused(const CString& reason, const std::wstring& word);
+    // The log's full path, for a log of its own; "" for the standard output.
+    const std::wstring& Path() const { return m_path; }
 
     void RunStarted(const RunContext& ctx) override;
     void Notice(const RunNotice& notice) override;
@@ -58,6 +60,10 @@ private:
     std::wstring m_cmdLine;
     BOOL m_bInteractive = TRUE;
     BOOL m_bWindowsSeen = TRUE;
+    std::wstring m_path;
+    // When the run began, for its duration in the last line: the log is
+    // opened before anything is looked at.
+    LARGE_INTEGER m_startedAt;
 };
 
 // What a box would have said, on the standard error, for a silent run that

@@ -41,7 +41,7 @@ struct RunSwitches {
     BOOL scheduleAtRestart = FALSE;
     BOOL exitCode = FALSE;
     BOOL allUsers = FALSE;     // every user profile, and the all-users folders
-    BOOL record = FALSE;       // a record of the removal in the registry
+    BOOL record = FALSE;       // leave the run's removal record in the registry
     BOOL help = FALSE;
     BOOL version = FALSE;
     BOOL strict = FALSE;       // an administrator switch was named

@@ -95,6 +95,8 @@ std::wstring NoticeTextW(const RunNotice& notice)
         return Res(IDS_LOG_NOT_OPENED) + L"\n\n" + Arg(notice, 0) + L"\n\n" + Arg(notice, 1);
     case msgAnotherRun:
         return Res(IDS_ANOTHER_RUN);
+    case msgRecordNotWritten:
+        return Res(IDS_RECORD_NOT_WRITTEN) + L"\n\n" + Arg(notice, 0) + L"\n\n" + Arg(notice, 1);
     }
     return std::wstring();
 }
@@ -131,6 +133,17 @@ CString ProgramVersion()
         return version;
     }
     return "(unknown)";
+}
+
+CString UtcTimeText(const FILETIME& moment)
+{
+    SYSTEMTIME utc = {};
+    if (!FileTimeToSystemTime(&moment, &utc))
+        return "(unknown)";
+    CString text;
+    text.Format("%04u-%02u-%02uT%02u:%02u:%02uZ", utc.wYear, utc.wMonth, utc.wDay, utc.wHour, utc.wMinute,
+                utc.wSecond);
+    return text;
 }
 
 CString VersionText()

@@ -15,6 +15,8 @@ CString NoticeText(const RunNotice& notice);
 UINT NoticeStyle(const RunNotice& notice);
 // The program's file version, "1.0.0.0", from its version resource.
 CString ProgramVersion();
+// A moment in UTC as ISO 8601 has it, to the second: "2027-01-03T12:34:56Z".
+CString UtcTimeText(const FILETIME& moment);
 // The program's name and version ("Tarvik Velquor 1.0.0.0"), and the same
 // with the usage after it.
 CString VersionText();

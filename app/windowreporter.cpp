@@ -30,6 +30,8 @@ void CWindowReporter::RunStarted(const RunContext& /*ctx*/)
 
 void CWindowReporter::ShowBox(const CString& text, UINT style, NoticeKind kind)
 {
+    if (kind == noticeWrittenOnly)
+        return;
     if (m_shows == showAll || (m_shows == showErrors && kind == noticeError)) {
         ShowPendingProgress();
         AppMessageBox(text, style);

@@ -327,6 +327,25 @@ BOOL IsPlainName(const std::wstring& name)
 
 } // namespace
 
+BOOL CanNameAFolder(const std::wstring& path)
+{
+    const BOOL longForm = path.size() >= 4 && path[0] == L'\\' && path[1] == L'\\' &&
+                          (path[2] == L'?' || path[2] == L'.') && path[3] == L'\\';
+    const std::wstring rest = longForm ? path.substr(4) : path;
+    if (rest.empty())
+        return FALSE;
+    const BOOL drive = rest.size() >= 2 && rest[1] == L':' &&
+                       ((rest[0] >= L'A' && rest[0] <= L'Z') || (rest[0] >= L'a' && rest[0] <= L'z'));
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const wchar_t ch = rest[i];
+        if (ch < 0x20 || std::wstring(L"<>\"|?*").find(ch) != std::wstring::npos)
+            return FALSE;
+        if (ch == L':' && !(drive && i == 1))
+            return FALSE;
+    }
+    return TRUE;
+}
+
 PathPlace PlaceOfPath(const std::wstring& path, const std::wstring& folder, std::wstring* pBelow)
 {
     pBelow->clear();

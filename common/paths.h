@@ -71,6 +71,14 @@ CString GetPathRoot(CString path, BOOL resolveRelative);
 // The share name of a UNC path; "" for any other path.
 CString GetUncShareName(LPCSTR path);
 
+// Whether path can name a folder at all, by its text alone: not empty, no
+// control character (U+0000 to U+001F) and none of < > " | ? *, which no
+// name on a Windows file system may hold, and a colon only as a drive's
+// ("C:"; any other would name a file's stream). A leading "\\?\" or "\\.\"
+// is the system's long form and counts as the path after it. Says
+// nothing of whether the folder is there, local or plain.
+BOOL CanNameAFolder(const std::wstring& path);
+
 // Where a path lies against a folder, by its text alone (nothing is
 // opened, so a path on a share never reaches its server).
 enum PathPlace {

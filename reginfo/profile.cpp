@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "common/sha256.h"
+
 namespace {
 
 // Blanks as the profile reader counts them: the ASCII white space, and ^Z
@@ -82,13 +84,16 @@ std::wstring DecodeText(const std::string& bytes)
 
 } // namespace
 
-DWORD ReadProfileBytes(LPCSTR filePath, std::string* bytes)
+DWORD ReadProfileBytes(LPCSTR filePath, std::string* bytes, ProfileSource* pSource)
 {
     bytes->clear();
     const HANDLE file = CreateFileA(filePath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return GetLastError();
+    // The digest is taken of each chunk as it comes: the bytes parsed, not
+    // the file read again later, which another program may have changed.
+    CSha256 digest;
     char chunk[65536];
     DWORD cbRead = 0;
     DWORD error = ERROR_SUCCESS;
@@ -100,6 +105,12 @@ DWORD ReadProfileBytes(LPCSTR filePath, std::string* bytes)
         if (cbRead == 0)
             break;
         bytes->append(chunk, cbRead);
+        digest.Add(chunk, cbRead);
+    }
+    if (pSource && error == ERROR_SUCCESS) {
+        pSource->cbRead = bytes->size();
+        pSource->sha256 = digest.HexDigest();
+        pSource->hasLastWrite = GetFileTime(file, NULL, NULL, &pSource->lastWrite);
     }
     CloseHandle(file);
     return error;
@@ -113,10 +124,13 @@ BOOL CProfile::Load(LPCSTR filePath)
 DWORD CProfile::Read(LPCSTR filePath)
 {
     m_sections.clear();
+    m_source = ProfileSource();
     std::string bytes;
-    const DWORD error = ReadProfileBytes(filePath, &bytes);
+    ProfileSource source;
+    const DWORD error = ReadProfileBytes(filePath, &bytes, &source);
     if (error != ERROR_SUCCESS)
         return error;
+    m_source = source;
     const std::wstring text = DecodeText(bytes);
     std::string().swap(bytes);   // the raw copy goes before the parsed one is built
     Parse(text);

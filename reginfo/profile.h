@@ -9,11 +9,22 @@
 
 #include "framework/cstring.h"
 
+// What a read of the file took in: the bytes' count and SHA-256, and the
+// file's last-write time, all from the one handle the bytes came through,
+// so that they describe those bytes and no later state of the file.
+struct ProfileSource {
+    ULONGLONG cbRead = 0;
+    std::string sha256;          // lower-case hex; "" before a read
+    FILETIME lastWrite = {0, 0};   // UTC
+    BOOL hasLastWrite = FALSE;     // FALSE when the handle could not tell it
+};
+
 // Reads the whole file as the profile reader opens it (others may go on
 // reading and writing it meanwhile): ERROR_SUCCESS, or the Win32 code of
 // the open or read that failed (a sharing or lock violation when another
-// program holds it, ERROR_ACCESS_DENIED).
-DWORD ReadProfileBytes(LPCSTR filePath, std::string* bytes);
+// program holds it, ERROR_ACCESS_DENIED). *pSource, when given, describes
+// the bytes read.
+DWORD ReadProfileBytes(LPCSTR filePath, std::string* bytes, ProfileSource* pSource = nullptr);
 
 class CProfile {
 public:
@@ -22,6 +33,9 @@ public:
     // The same, with the Win32 code of the open or read that failed
     // (ERROR_SUCCESS when read).
     DWORD Read(LPCSTR filePath);
+    // What the last read took in; empty before a read and after one that
+    // failed.
+    const ProfileSource& Source() const { return m_source; }
 
     // The key names of section in file order, as a names list gives them:
     // comments, lines without "=" and nameless lines left out, the list
@@ -49,4 +63,5 @@ private:
     static CString ValueOf(const Key* key, LPCSTR defaultValue);
 
     std::vector<Section> m_sections;
+    ProfileSource m_source;
 };

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "common/paths.h"
 #include "registry/regaccess.h"
 
 const char kProfileListKey[] = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
@@ -81,7 +82,12 @@ LONG ReadUserProfiles(const std::wstring& skipSid, std::vector<UserProfile>* pPr
         const std::wstring sid = name;
         if (IsServiceSid(sid) || !IsSidText(sid) || lstrcmpiW(sid.c_str(), skipSid.c_str()) == 0)
             continue;
-        pProfiles->push_back({sid, ReadProfileFolder(list.get(), sid)});
+        UserProfile profile = {sid, ReadProfileFolder(list.get(), sid), std::wstring()};
+        // Such a folder could never be opened: every item in it, and its
+        // hive, would fail for a name the system cannot take.
+        if (!profile.folder.empty() && !CanNameAFolder(profile.folder))
+            profile.folderNotAPath.swap(profile.folder);
+        pProfiles->push_back(profile);
     }
     return ERROR_SUCCESS;
 }

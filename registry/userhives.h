@@ -13,17 +13,22 @@
 extern const char kProfileListKey[];
 
 // One user profile: the account's SID as text, and the profile folder
-// ("" when the list names none).
+// ("" when the list names none, or names one that cannot be a folder).
 struct UserProfile {
     std::wstring sid;
     std::wstring folder;
+    // What the list names as the folder where that cannot be a folder's
+    // path at all (C:\Users\a|b, a control character): the profile is one
+    // without a folder, as one that names none. "" otherwise.
+    std::wstring folderNotAPath;
 };
 
 // The profiles of the machine's users, in the list's order: the system's
 // own service accounts (local system, local service, network service) and
 // entries whose name is no SID (the ".bak" copies the system keeps of a
 // broken profile) are left out, and so is skipSid, the account that is
-// cleaned through HKEY_CURRENT_USER already. ERROR_SUCCESS, or the Win32
+// cleaned through HKEY_CURRENT_USER already. A folder that cannot be a
+// folder's path is none (UserProfile::folderNotAPath). ERROR_SUCCESS, or the Win32
 // code of a list that cannot be read.
 LONG ReadUserProfiles(const std::wstring& skipSid, std::vector<UserProfile>* pProfiles);
 

@@ -241,6 +241,8 @@ StepResult RemoveFromProfile(const RunContext& ctx, const UserProfile& profile)
     StepResult step;
     step.name = "user's items";
     step.profile = profile.folder.empty() ? profile.sid : profile.folder;
+    if (!profile.folderNotAPath.empty())
+        AddNote(&step, "the profile list names a folder that cannot be a path: " + NarrowToAnsi(profile.folderNotAPath));
 
     // The hive is held only while its keys are dealt with; the user's
     // folders are read from it first, or are the profile's defaults where

@@ -52,6 +52,7 @@
 #define IDS_LOG_HAS_NAMES        343
 #define IDS_LOG_FOLDER_IS_LINK   344
 #define IDS_SWITCH_TWICE         350
+#define IDS_RECORD_NOT_WRITTEN   351
 
 // Icon
 #define IDI_APP                  128

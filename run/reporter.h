@@ -17,8 +17,10 @@ const int kNotAsked = -1;
 enum StepKind { stepSystemFiles, stepClientFiles, stepRegistry, stepFixedTrees, stepShortcuts, stepNone };
 
 // How a message of the run is meant: a step's outcome, which only an
-// interactive run shows, or an error that a silent run shows as well.
-enum NoticeKind { noticeOutcome, noticeError };
+// interactive run shows; an error that a silent run shows as well; or an
+// error that is only written down (the log, else the standard error) and
+// never shown in a box, as it must not hold up a silent run nobody watches.
+enum NoticeKind { noticeOutcome, noticeError, noticeWrittenOnly };
 
 // The messages of the run, by what they say; the reporters word them.
 enum MessageId {
@@ -37,6 +39,7 @@ enum MessageId {
     msgInvalidList,         // the engine was given no list
     msgLogNotOpened,        // the log cannot be opened: its path, the reason
     msgAnotherRun,          // another run is in progress
+    msgRecordNotWritten,    // the removal record cannot be written: the key's path, the reason
 };
 
 // One message: what it says, of which step, with what.

@@ -158,7 +158,7 @@ TEST_F(UserHiveTest, AHiveThatCannotBeLoadedGivesItsErrorAndLeavesNothing)
         SCOPED_TRACE(c.what);
         if (c.content)
             WriteTextFile(static_cast<LPCSTR>(NarrowToAnsi(c.folder + L"\\NTUSER.DAT")), c.content);
-        CUserHive hive({kSid, c.folder});
+        CUserHive hive({kSid, c.folder, std::wstring()});
         EXPECT_EQ(nullptr, hive.Root());
         EXPECT_EQ(c.error, hive.Error());
         EXPECT_FALSE(UsersKeyExists(HiveMountName(kSid)));
