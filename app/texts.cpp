@@ -67,7 +67,8 @@ std::wstring NoticeTextW(const RunNotice& notice)
     case msgChangeFolderFailed:
         return WidenAnsi(ChangeFolderErrorText(notice.args.empty() ? CString() : notice.args[0]));
     case msgNotLocal:
-        return system ? Joined(IDS_SYS_NOT_LOCAL_1, FolderName(notice), IDS_SYS_NOT_LOCAL_2) + L"\n\n" + FolderDir(notice)
+        return system ? Joined(IDS_SYS_NOT_LOCAL_1, FolderName(notice), IDS_SYS_NOT_LOCAL_2) + L"\n\n" +
+                            FolderDir(notice)
                       : Res(IDS_LOCAL_NOT_LOCAL) + L"\n\n" + FolderName(notice);
     case msgNoRoot:
         return Res(IDS_NO_ROOT) + L"\n\n" + FolderDir(notice);

@@ -162,7 +162,8 @@ void AddSharedDllClues(const CProfile& regInfo, const LanguageTokens& tokens, st
         endings.push_back(ending);
     }
     std::vector<std::wstring> names;
-    NoteUnread(pUnread, CString(kMachineRoot) + kSharedDllsKey, ListRegValueNamesW(kSharedDllsKey, HKEY_LOCAL_MACHINE, &names));
+    NoteUnread(pUnread, CString(kMachineRoot) + kSharedDllsKey,
+               ListRegValueNamesW(kSharedDllsKey, HKEY_LOCAL_MACHINE, &names));
     for (const std::wstring& name : names) {
         for (const std::wstring& ending : endings) {
             if (name.size() > ending.size() && IsSameText(name.substr(name.size() - ending.size()), ending)) {

@@ -154,6 +154,9 @@ TEST(ExitCodes, OutcomeDecidesTheCodeMostSeriousFirst)
         std::vector<ItemOutcome> items;
         bool incomplete;
         int want;
+        // The kept items are kept only until the client's last files go at
+        // the restart.
+        bool keptUntilRestart = false;
     };
     const Case cases[] = {
         {"could not start", FALSE, {}, false, 2},
@@ -168,14 +171,19 @@ TEST(ExitCodes, OutcomeDecidesTheCodeMostSeriousFirst)
         {"one at restart", TRUE, {outcomeRemoved, outcomeScheduled, outcomeMissing}, false, 3010},
         {"not all looked at", TRUE, {outcomeRemoved}, true, 1},
         {"not all looked at, one at restart", TRUE, {outcomeScheduled}, true, 1},
+        // A registration kept for files that go at the restart waits for it.
+        {"kept until the restart", TRUE, {outcomeScheduled, outcomeKept}, false, 3010, true},
+        {"kept until the restart, one failed", TRUE, {outcomeFailed, outcomeKept}, false, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RunOutcome outcome;
         outcome.started = c.started;
         StepResult step;
-        for (ItemOutcome item : c.items)
+        for (ItemOutcome item : c.items) {
             step.items.push_back(MakeItem(itemFile, item, "x"));
+            step.items.back().keptUntilRestart = c.keptUntilRestart && item == outcomeKept;
+        }
         if (c.incomplete)
             step.incomplete.push_back("a list cannot be found");
         outcome.AddStep(step);

@@ -79,12 +79,15 @@ protected:
 
     // Runs the cleaner once, as the run does, on the run's context, whose
     // client folder is m_clientFolder (even when that is empty).
-    StepResult RunCleaner(BOOL showUI, BOOL preview = FALSE) { return RunCleanerFor(NULL, showUI, preview); }
+    StepResult RunCleaner(BOOL showUI, BOOL preview = FALSE, KeepRegistrations keep = keepNone)
+    {
+        return RunCleanerFor(NULL, showUI, preview, keep);
+    }
     // The same for another user's entries, hive standing for that user's
     // HKEY_CURRENT_USER.
     StepResult RunCleanerInHive(HKEY hive) { return RunCleanerFor(hive, TRUE, FALSE); }
 
-    StepResult RunCleanerFor(HKEY hive, BOOL showUI, BOOL preview)
+    StepResult RunCleanerFor(HKEY hive, BOOL showUI, BOOL preview, KeepRegistrations keep = keepNone)
     {
         CWindowReporter reporter(showUI ? CWindowReporter::showAll : CWindowReporter::showErrors, NULL);
         RunContext ctx(reporter);
@@ -93,7 +96,7 @@ protected:
         ReadRegInfo(ctx);
         ctx.systemFolder = GetSystemFolder();
         ctx.clientFolder = m_clientFolder.c_str();
-        return hive ? CRegCleaner(ctx, hive).Run() : CRegCleaner(ctx).Run();
+        return hive ? CRegCleaner(ctx, hive).Run() : CRegCleaner(ctx, keep).Run();
     }
 
     void ExpectValues(bool exist, const std::string& relative, const std::vector<std::string>& names)
@@ -462,6 +465,64 @@ TEST_F(RegCleanerTest, AnEntryBehindALinkOutOfTheHiveIsRefusedAndItsItemsMayRema
         EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, target + "\\Tree\\Sub"));
         EXPECT_TRUE(RegValueExists(HKEY_LOCAL_MACHINE, target + "\\Values", "Name"));
     }
+    ExpectNoBox();
+}
+
+// While the client's files are not all gone, its App Paths registration and
+// the Uninstall entries the file lists (keys right below Uninstall, and
+// their values) stay, saying why, and until the restart where the last
+// files go then; every other key goes, a key deeper below Uninstall too.
+TEST_F(RegCleanerTest, TheClientsRegistrationsStayWhileItsFilesAreNotAllGone)
+{
+    const std::string appPaths = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\RurAzed.EXE";
+    const std::string uninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+    ASSERT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, appPaths)) << "left over by another test";
+    const std::string entry = uninstall + "ZezurUvurKeepTest";
+    const std::string valueEntry = uninstall + "ZezurUvurKeepTest2";
+    const std::string deeper = uninstall + "ZezurUvurKeepTest3\\Sub";
+    WriteInfo(InfoFile(("HKEY_LOCAL_MACHINE\\" + appPaths + "=\r\nHKEY_LOCAL_MACHINE\\" + entry +
+                        "\\=\r\nHKEY_LOCAL_MACHINE\\" + valueEntry + "=\"DisplayName\"\r\nHKEY_LOCAL_MACHINE\\" + deeper +
+                        "=\r\n" + KeyPath("Uninstall\\ZezurUvur5") + "=\r\n")
+                           .c_str(),
+                       nullptr));
+    struct Case {
+        KeepRegistrations keep;
+        const char* lead;   // of why the kept ones stay; nullptr: none is kept
+    };
+    const Case cases[] = {
+        {keepNone, nullptr},
+        {keepFilesRemain, "the client's files are not all gone"},
+        {keepUntilRestart, "the client's files are not all gone until the next restart"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lead ? c.lead : "all gone");
+        for (const std::string& key : {appPaths, entry, valueEntry, deeper})
+            SetRegString(HKEY_LOCAL_MACHINE, key, "DisplayName", "ZezurUvur");
+        SetRegString(HKEY_CURRENT_USER, Sub("Uninstall\\ZezurUvur5"), "DisplayName", "ZezurUvur");
+        const StepResult step = RunCleaner(FALSE, FALSE, c.keep);
+        const bool kept = c.lead != nullptr;
+        EXPECT_EQ(kept, RegKeyExists(HKEY_LOCAL_MACHINE, appPaths));
+        EXPECT_EQ(kept, RegKeyExists(HKEY_LOCAL_MACHINE, entry));
+        EXPECT_EQ(kept, RegValueExists(HKEY_LOCAL_MACHINE, valueEntry, "DisplayName"));
+        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, deeper));
+        EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, Sub("Uninstall\\ZezurUvur5")));
+        ASSERT_EQ(5u, step.items.size());
+        const std::string lead = c.lead ? c.lead : "";
+        const std::string why[] = {lead + ": a later run finds their folder by it",
+                                   lead + ": software inventories tell by it that the client is installed",
+                                   lead + ": software inventories tell by it that the client is installed"};
+        for (size_t i = 0; i < 3; ++i) {
+            const ItemResult& item = step.items[i];
+            SCOPED_TRACE(static_cast<LPCSTR>(item.name));
+            EXPECT_EQ(kept ? outcomeKept : outcomeRemoved, item.outcome);
+            EXPECT_EQ(c.keep == keepUntilRestart, item.keptUntilRestart != FALSE);
+            EXPECT_EQ(kept ? why[i] : std::string(), std::string(item.why));
+        }
+        EXPECT_EQ(outcomeRemoved, step.items[3].outcome);
+        EXPECT_EQ(outcomeRemoved, step.items[4].outcome);
+    }
+    for (const std::string& key : {appPaths, entry, valueEntry, uninstall + "ZezurUvurKeepTest3"})
+        DeleteRegKeyTree(HKEY_LOCAL_MACHINE, key);
     ExpectNoBox();
 }
 

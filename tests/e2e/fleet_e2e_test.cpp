@@ -858,8 +858,8 @@ std::vector<Situation> Situations()
          },
          nullptr, {}},
         // A client folder that no ANSI code page of the machine holds.
-        {"ClientFolderInPolish", L"/noui /exitcode {log}", 0, RemovedFrom(L"C:\\Programy\\\x0141\x00f3d\x017a\\ZezurUvur"),
-         kPartOfTheClient, SampleLocalFiles(),
+        {"ClientFolderInPolish", L"/noui /exitcode {log}", 0,
+         RemovedFrom(L"C:\\Programy\\\x0141\x00f3d\x017a\\ZezurUvur"), kPartOfTheClient, SampleLocalFiles(),
          InstalledIn(L"C:\\Programy", L"C:\\Programy\\\x0141\x00f3d\x017a\\ZezurUvur"), nullptr, {}},
         {"ClientFolderInJapanese", L"/noui /exitcode {log}", 0,
          RemovedFrom(L"C:\\\x30d7\x30ed\x30b0\x30e9\x30e0\\ZezurUvur"), kPartOfTheClient, SampleLocalFiles(),
@@ -871,7 +871,8 @@ std::vector<Situation> Situations()
         // client's name there.
         {"HalfRemovedClientFoundByItsSharedDll", L"/noui /exitcode {log}", 0,
          {ClientFolderLine(L"c:\\program files\\diziva\\zezuruvur",
-                           std::wstring(kByClue) + L"SharedDLLs : c:\\program files\\diziva\\zezuruvur\\zuenv1.dll names"),
+                           std::wstring(kByClue) +
+                               L"SharedDLLs : c:\\program files\\diziva\\zezuruvur\\zuenv1.dll names"),
           "] removed      file   " + LoggedClientFile("rurazed.exe") + "\r\n", "; exit code 0\r\n"},
          kTheClient, {},
          [](FleetTest& t) {
@@ -897,7 +898,8 @@ std::vector<Situation> Situations()
              DeleteRegKeyTree(HKEY_LOCAL_MACHINE, kAppPaths);
              DeleteMachineValue(kSharedDlls, LowerAscii(SampleClientFolder()) + "\\zuenv1.dll");
              SetRegString(HKEY_LOCAL_MACHINE, kUninstallEntry, "InstallLocation", "C:\\Program Files\\Diziva\\");
-             SetRegString(HKEY_LOCAL_MACHINE, kUninstallEntry, "DisplayIcon", "\"" + ClientFile("RurAzed.exe") + "\",0");
+             SetRegString(HKEY_LOCAL_MACHINE, kUninstallEntry, "DisplayIcon",
+                          "\"" + ClientFile("RurAzed.exe") + "\",0");
          },
          nullptr, {}},
         // With the client running and /restart, its registrations wait for

@@ -52,7 +52,8 @@ TEST_F(FileStepTest, ClientFolderComesFromTheSettingThenAppPathsThenTheDefault)
         {"empty Path", "", true, "", "c:\\diziva\\zezuruvur"},
         {"Path", "", true, "M:\\Client Dir", "m:\\client dir"},
         {"Path with backslash", "", true, "M:\\Client Dir\\", "m:\\client dir\\"},
-        // A list of folders is taken as one name, as it stands.
+        // A value none of whose readings names a folder that is there is
+        // taken as it stands.
         {"Path list", "", true, "C:\\A;D:\\B;", "c:\\a;d:\\b;"},
         {"setting first", "N:\\Set Folder", true, "M:\\Client Dir", "n:\\set folder"},
     };
