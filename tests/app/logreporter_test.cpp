@@ -5,11 +5,13 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/logreporter.h"
+#include "common/sha256.h"
 #include "run/runcontext.h"
 #include "support/scratch.h"
 
@@ -151,4 +153,90 @@ TEST(ErrorStreamLines, APathWithALineBreakStaysOneLine)
     ExpectOneEventPerLine(record, "standard error");
     EXPECT_EQ(2 * (Breakers().size() - 1), TextLines(record).size()) << record;
     EXPECT_EQ(0u, record.find("Error: one. | HKEY_CURRENT_USER\\Software\\x")) << record;
+}
+
+// The header names the information file by what the run read of it: its
+// size, last-write time and digest stay those of the bytes read, however
+// the file changes afterwards; a file that was not read gets none of these
+// lines.
+TEST(LogHeader, NamesTheInformationFileAsItWasRead)
+{
+    TempFolder temp;
+    const std::string info = temp / "dizore.prg";
+    const std::string text = "[ZezurUvur32]\r\nHKEY_CURRENT_USER\\Software\\Diziva\\X=\r\n";
+    WriteTextFile(info, text);
+    SYSTEMTIME moment = {2021, 2, 3, 3, 4, 5, 6, 0};
+    FILETIME written = {};
+    ASSERT_TRUE(SystemTimeToFileTime(&moment, &written));
+    HANDLE file = CreateFileA(info.c_str(), FILE_WRITE_ATTRIBUTES, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file) << Win32ErrorText(GetLastError());
+    EXPECT_TRUE(SetFileTime(file, NULL, NULL, &written));
+    CloseHandle(file);
+
+    const std::wstring path = WideAscii(temp / "run.log");
+    {
+        CString whyNot;
+        const std::unique_ptr<CLogReporter> log = CLogReporter::OpenFile(path, &whyNot);
+        ASSERT_TRUE(log) << whyNot;
+        RunContext ctx(*log);
+        ctx.regInfoPath = info.c_str();
+        ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS), ctx.regInfo.Read(ctx.regInfoPath));
+        ctx.regInfoRead = TRUE;
+        // Another program writes the file between the read and the header.
+        WriteTextFile(info, "[ZezurUvur32]\r\n");
+        log->RunStarted(ctx);
+        RunContext unread(*log);
+        unread.regInfoPath = info.c_str();
+        log->RunStarted(unread);
+    }
+    const std::string record = ReadTextFileW(path);
+    const std::vector<std::string> lines = TextLines(record);
+    const std::string wanted[] = {
+        "  information file: " + info,
+        "  file size:        " + std::to_string(text.size()) + " bytes",
+        "  file written:     2021-02-03T04:05:06Z",
+        "  file SHA-256:     " + Sha256Hex(text.data(), text.size()),
+    };
+    size_t at = 0;
+    while (at < lines.size() && lines[at].find(wanted[0]) == std::string::npos)
+        ++at;
+    ASSERT_LT(at + 4, lines.size()) << record;
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NE(std::string::npos, lines[at + i].find(wanted[i])) << lines[at + i];
+    // The second header, of a file not read, names the file and no more.
+    size_t second = at + 1;
+    while (second < lines.size() && lines[second].find(wanted[0]) == std::string::npos)
+        ++second;
+    ASSERT_LT(second + 1, lines.size()) << record;
+    EXPECT_EQ(std::string::npos, lines[second + 1].find("  file ")) << record;
+}
+
+// The last line says how long the run took, counted from the log's opening,
+// which comes before anything is looked at.
+TEST(LogLastLine, SaysHowLongTheRunTook)
+{
+    TempFolder temp;
+    const std::wstring path = WideAscii(temp / "run.log");
+    LARGE_INTEGER frequency = {}, before = {}, after = {};
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&before);
+    {
+        CString whyNot;
+        const std::unique_ptr<CLogReporter> log = CLogReporter::OpenFile(path, &whyNot);
+        ASSERT_TRUE(log) << whyNot;
+        // The time the line must show, not a wait for anything.
+        Sleep(300);
+        log->RunEnded(RunOutcome(), 2, 2);
+    }
+    QueryPerformanceCounter(&after);
+    const std::string record = ReadTextFileW(path);
+    const size_t at = record.find("; took ");
+    ASSERT_NE(std::string::npos, at) << record;
+    double seconds = 0;
+    char unit[4] = {0};
+    ASSERT_EQ(2, std::sscanf(record.c_str() + at, "; took %lf %3s", &seconds, unit)) << record;
+    EXPECT_STREQ("s;", unit) << record;
+    EXPECT_GE(seconds, 0.3) << record;
+    EXPECT_LE(seconds, static_cast<double>(after.QuadPart - before.QuadPart) / frequency.QuadPart) << record;
+    EXPECT_NE(std::string::npos, record.find(" s; exit code 2\r\n")) << record;
 }

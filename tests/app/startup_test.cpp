@@ -7,6 +7,7 @@
 #include "app/windowreporter.h"
 #include "common/messages.h"
 #include "driver/uidriver.h"
+#include "support/recordingreporter.h"
 
 TEST(NoUiSwitch, FoundAnywhereInAnyCaseButOnlyWhole)
 {
@@ -130,6 +131,80 @@ TEST(RunSwitches, AllUsersIsAnAdministratorSwitchAndOffUnlessGiven)
     EXPECT_TRUE(switches.strict);
     EXPECT_FALSE(switches.showUI);
     EXPECT_TRUE(switches.badWord.empty());
+}
+
+TEST(RunSwitches, RecordIsAnAdministratorSwitchAndOffUnlessGiven)
+{
+    struct Case {
+        const wchar_t* cmdLine;
+        BOOL record;
+        const wchar_t* badWord;
+    };
+    const Case cases[] = {
+        {L"/noui /exitcode", FALSE, L""},
+        {L"/Record /noui", TRUE, L""},
+        {L"/noui /record /exitcode /log=C:\\x.log", TRUE, L""},
+        // Named, even misspelt, it makes the line strict.
+        {L"/records", FALSE, L"/records"},
+        {L"-record", FALSE, L"-record"},
+        {L"/record whatever", TRUE, L"whatever"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(NarrowToAnsi(c.cmdLine));
+        const RunSwitches switches = ParseSwitches(std::wstring(c.cmdLine));
+        EXPECT_EQ(c.record, switches.record);
+        EXPECT_EQ(std::wstring(c.badWord), switches.badWord);
+    }
+    EXPECT_TRUE(ParseSwitches(L"/record").strict);
+}
+
+// The record's counts: what may remain is every item a later run would try
+// again (failed, kept, not reached, behind a link), never a refusal of the
+// information file's own, nor a reason the run could not look; the outcome
+// is the code whatever the process exits with.
+TEST(RemovalRecord, CountsWhatMayRemainAndWhatWaitsForTheRestart)
+{
+    struct Case {
+        const char* what;
+        std::vector<ItemOutcome> items;
+        int linkRefusals;
+        bool incomplete;
+        DWORD outcome;
+        DWORD remaining;
+        DWORD atRestart;
+    };
+    const Case cases[] = {
+        {"all gone", {outcomeRemoved, outcomeMissing, outcomeRefused}, 0, false, 0, 0, 0},
+        {"one of each that remains", {outcomeFailed, outcomeKept, outcomeNotReached, outcomeRemoved}, 0, false, 1, 3,
+         0},
+        {"behind links", {outcomeRemoved}, 2, false, 1, 2, 0},
+        {"at the restart", {outcomeScheduled, outcomeScheduled, outcomeRefused}, 0, false, 3010, 0, 2},
+        {"not all looked at", {outcomeScheduled}, 0, true, 1, 0, 1},
+    };
+    RecordingReporter reporter;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunOutcome outcome;
+        outcome.started = TRUE;
+        StepResult step;
+        for (ItemOutcome item : c.items)
+            step.items.push_back(MakeItem(itemFile, item, "x"));
+        for (int i = 0; i < c.linkRefusals; ++i)
+            step.items.push_back(LinkRefusedItem(itemFile, "y", L"C:\\link"));
+        if (c.incomplete)
+            step.incomplete.push_back("a list cannot be found");
+        outcome.AddStep(step);
+        RunContext ctx(reporter);
+        const RemovalRecord record = RemovalRecordOf(outcome, ctx, L"C:\\zu.log");
+        EXPECT_EQ(c.outcome, record.outcome);
+        EXPECT_EQ(c.remaining, record.remaining);
+        EXPECT_EQ(c.atRestart, record.atRestart);
+        EXPECT_EQ(L"C:\\zu.log", record.log);
+        EXPECT_EQ(L"", record.informationFile);   // none read
+    }
+    RunOutcome notStarted;
+    RunContext ctx(reporter);
+    EXPECT_EQ(2u, RemovalRecordOf(notStarted, ctx, L"").outcome);
 }
 
 TEST(RunSwitches, HelpAndVersionAreFoundOnEveryLine)

@@ -453,3 +453,36 @@ TEST_F(PathsDoubleByte, ShortenedPathKeepsWholeFolderNames)
     EXPECT_EQ("C:\\ ...\\" + f + "\\" + f + "\\" + f + "\\" + f + "\\x.dll",
               (LPCSTR)ShortenPathForDisplay(path.c_str(), 35));
 }
+
+// A profile list may name anything: what no file system could hold is no
+// folder at all, whatever else is wrong with a path that could be one.
+TEST(CanNameAFolder, RefusesOnlyWhatNoPathMayHold)
+{
+    struct Case {
+        std::wstring path;
+        BOOL can;
+    };
+    const Case cases[] = {
+        {L"C:\\Users\\anna", TRUE},
+        {L"c:\\users\\\x0141ukasz", TRUE},
+        {L"\\\\fileserver\\home$\\carol", TRUE},   // a share: a path, if not a local one
+        {L"\\\\?\\C:\\Users\\anna", TRUE},         // the long form's "?" is its own
+        {L"Users\\anna", TRUE},                    // relative, but a path
+        {L"C:\\Users\\a|b", FALSE},
+        {L"C:\\Users\\a<b>", FALSE},
+        {L"C:\\Users\\\"anna\"", FALSE},
+        {L"C:\\Users\\an?a", FALSE},
+        {L"C:\\Users\\*", FALSE},
+        {L"C:\\Users\\anna\r\nC:\\Windows", FALSE},
+        {L"C:\\Users\\an\x01na", FALSE},
+        {std::wstring(L"C:\\Users\\a\0b", 11), FALSE},
+        {L"C:\\Users\\anna:stream", FALSE},   // a colon past the drive names a file's stream
+        {L"1:\\Users", FALSE},
+        {L"\\\\?\\", FALSE},
+        {L"", FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8Text(c.path));
+        EXPECT_EQ(c.can, CanNameAFolder(c.path));
+    }
+}

@@ -32,6 +32,7 @@
 #include <sddl.h>
 #include <shlobj.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -645,7 +646,7 @@ protected:
     ProgramRun m_program{m_folder};
     const std::wstring m_logPath = WideAscii(m_temp / "run.log");
     ScratchKey m_scratch;
-    const std::vector<OtherUser> m_users = OtherUsers();
+    std::vector<OtherUser> m_users = OtherUsers();
     std::vector<UserItem> m_allUsers;
     std::wstring m_ownSid;
     std::wstring m_ownFolder;
@@ -742,3 +743,160 @@ TEST_F(AllUsersTest, AHiveThatCannotBeLoadedIsAFailureAndTheRunGoesOn)
     EXPECT_EQ(expected, LoggedItems(log, tag)) << log;
     EXPECT_NE(std::string::npos, log.find("; exit code 1\r\n")) << log;
 }
+
+namespace {
+
+// A profile the list names as a fleet's machines have them, beside A, B and
+// C: a user whose desktop is redirected to a file server, on the network or
+// off it (a laptop away from the office), and entries whose folder no path
+// could be.
+struct AwkwardProfile {
+    const char* name;
+    std::wstring sid;
+    std::wstring imagePath;   // ProfileImagePath as the list holds it
+    // For a folder that can be a path: the user is made as A, B and C are,
+    // with these values in its hive.
+    std::vector<ShellFolderValue> shellFolders;
+    bool canBeAPath;
+    // The share is there (Wine reaches "\\server\share" in the prefix's
+    // dosdevices\unc folder) and holds shortcuts of the client's names,
+    // the user's own on the server.
+    bool shareReachable;
+    std::vector<std::string> wantLog;   // each in the log (UTF-8)
+};
+
+const wchar_t kShareDesktop[] = L"\\\\fileserver\\home$\\carol\\Desktop";
+
+std::vector<AwkwardProfile> AwkwardProfiles()
+{
+    const std::wstring machine = kMachineSid;
+    const std::string refused = "] refused      folder \\\\fileserver\\home$\\carol\\Desktop  (profile C:\\users\\carol)  "
+                                "(the user's Desktop folder is on a share, the user's data there is left alone: the "
+                                "profile's default folder is cleaned instead)";
+    const std::string defaultDesktop = "] removed      file   C:\\users\\carol\\Desktop\\ZezurUvur.lnk  (profile C:\\users\\carol)";
+    return {
+        {"DesktopOnAShare", machine + L"-1004", L"C:\\users\\carol",
+         {{kUserShellFolders, L"Desktop", REG_EXPAND_SZ, kShareDesktop}}, true, true, {refused, defaultDesktop}},
+        // Only the shell's own copy names the share, and the server cannot
+        // be reached.
+        {"DesktopOnAShareOffTheNetwork", machine + L"-1004", L"C:\\users\\carol",
+         {{kShellFolders, L"Desktop", REG_SZ, kShareDesktop}}, true, false, {refused, defaultDesktop}},
+        {"ProfilePathWithABar", machine + L"-1005", L"C:\\Users\\a|b", {}, false, false,
+         {"] step ended   user's items  (profile " + Utf8Text(machine) +
+          "-1005): no items | the profile list names a folder that cannot be a path: C:\\Users\\a|b; the profile "
+          "has no user hive (NTUSER.DAT)"}},
+        {"ProfilePathWithAControlCharacter", machine + L"-1006", L"C:\\Users\\eve\x01", {}, false, false,
+         {"] step ended   user's items  (profile " + Utf8Text(machine) +
+          "-1006): no items | the profile list names a folder that cannot be a path: C:\\Users\\eve?"}},
+    };
+}
+
+// The share's folder as the prefix holds it, reached through Wine's own
+// path of the host's file system; "" outside Wine.
+std::wstring ShareInThePrefix(const std::wstring& share)
+{
+    WCHAR prefix[MAX_PATH] = {0};
+    if (!GetEnvironmentVariableW(L"WINEPREFIX", prefix, MAX_PATH))
+        return L"";
+    std::wstring path = std::wstring(L"\\\\?\\unix") + prefix + L"/dosdevices/unc/" + share.substr(2);
+    for (wchar_t& ch : path) {
+        if (ch == L'/')
+            ch = L'\\';
+    }
+    return path;
+}
+
+class AllUsersAwkwardProfileTest : public AllUsersTest, public testing::WithParamInterface<AwkwardProfile> {
+protected:
+    AllUsersAwkwardProfileTest()
+    {
+        const AwkwardProfile& p = GetParam();
+        if (p.canBeAPath)
+            m_users.push_back({p.name, p.sid, p.imagePath, REG_SZ, false, p.shellFolders, L"\\Desktop",
+                               L"\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu"});
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(AllUsersTest::SetUp());
+        const AwkwardProfile& p = GetParam();
+        if (!p.canBeAPath) {
+            ASSERT_NO_FATAL_FAILURE(AddToProfileList(p.sid, p.imagePath, REG_SZ));
+        }
+        if (p.shareReachable) {
+            m_server = ShareInThePrefix(L"\\\\fileserver");
+            ASSERT_FALSE(m_server.empty()) << "no WINEPREFIX";
+            ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(m_server.c_str())) << "left over: " << Utf8Text(m_server);
+            const std::wstring desktop = ShareInThePrefix(kShareDesktop);
+            for (size_t at = desktop.find(L"\\dosdevices\\"); at != std::wstring::npos;
+                 at = desktop.find(L'\\', at + 1))
+                CreateDirectoryW(desktop.substr(0, at).c_str(), NULL);
+            ASSERT_TRUE(CreateDirectoryW(desktop.c_str(), NULL)) << Win32ErrorText(GetLastError());
+            for (const wchar_t* name : {L"\\ZezurUvur.lnk", L"\\ZezurUvur 5.lnk"}) {
+                const HANDLE file = CreateFileW((desktop + name).c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+                ASSERT_NE(INVALID_HANDLE_VALUE, file) << Win32ErrorText(GetLastError());
+                CloseHandle(file);
+                // The run could reach it, were it to open the share.
+                ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((std::wstring(kShareDesktop) + name).c_str()))
+                    << "the share cannot be reached";
+            }
+        }
+    }
+
+    void TearDown() override
+    {
+        if (!m_server.empty())
+            RemoveTree(m_server);
+        AllUsersTest::TearDown();
+    }
+
+    std::wstring m_server;   // the share's server, as the prefix holds it, when made
+};
+
+} // namespace
+
+// The redirected desktop is refused, never opened, and the profile's
+// default desktop is cleaned; a profile whose folder cannot be a path is
+// one without a folder. Neither is a failure: the run ends 0, every other
+// user is cleaned, and nothing else changes.
+TEST_P(AllUsersAwkwardProfileTest, IsNoFailureAndLeavesTheOthersCleaned)
+{
+    const AwkwardProfile& p = GetParam();
+    const std::set<std::string> hives = LoadedHives();
+    const Snapshot before = Now();
+    EXPECT_EQ(0, Run(L"/noui /allusers /exitcode"));
+    const Snapshot after = Now();
+    ExpectRemoved(before, after, true);
+    ExpectHivesAsBefore(hives);
+
+    const std::string log = Log();
+    for (const std::string& line : p.wantLog)
+        EXPECT_NE(std::string::npos, log.find(line)) << "not in the log: " << line << "\n" << log;
+    EXPECT_EQ(std::string::npos, log.find("] failed ")) << log;
+    EXPECT_NE(std::string::npos, log.find(" 0 failed, ")) << log;
+    EXPECT_NE(std::string::npos, log.find("; exit code 0\r\n")) << log;
+    if (p.shareReachable) {
+        for (const wchar_t* name : {L"\\ZezurUvur.lnk", L"\\ZezurUvur 5.lnk"})
+            EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((std::wstring(kShareDesktop) + name).c_str()))
+                << "gone from the share: " << Utf8Text(name);
+    }
+    std::printf("  %s: exit code 0; %s\n", p.name, log.substr(log.rfind("] ", log.size() - 3) + 2).c_str());
+}
+
+namespace {
+
+// A profile is named by its name alone, in test names and messages.
+void PrintTo(const AwkwardProfile& profile, std::ostream* os)
+{
+    *os << profile.name;
+}
+
+std::string AwkwardProfileName(const testing::TestParamInfo<AwkwardProfile>& param)
+{
+    return param.param.name;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Profiles, AllUsersAwkwardProfileTest, testing::ValuesIn(AwkwardProfiles()),
+                         AwkwardProfileName);

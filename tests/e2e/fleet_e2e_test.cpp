@@ -11,9 +11,11 @@
 #include <sddl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/program.h"
@@ -260,6 +262,107 @@ HWND FindBoxOf(DWORD processId)
     return search.found;
 }
 
+// The removal record, below HKEY_LOCAL_MACHINE in the 64-bit view, where a
+// detection rule reads it; the vendor's key that holds it.
+const wchar_t kRecordKey[] = L"SOFTWARE\\TarvikVelquor\\ZezurUvur Removal";
+const wchar_t kVendorKey[] = L"SOFTWARE\\TarvikVelquor";
+const REGSAM kSixtyFourBitView = KEY_WOW64_64KEY;
+
+// The record as a run left it; found FALSE when there is none.
+struct RemovalRecordRead {
+    bool found = false;
+    DWORD outcome = 0, remaining = 0, atRestart = 0;
+    std::wstring finished, version, informationFile, log;
+};
+
+RemovalRecordRead ReadRemovalRecord()
+{
+    RemovalRecordRead record;
+    HKEY key = NULL;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRecordKey, 0, KEY_QUERY_VALUE | kSixtyFourBitView, &key) != ERROR_SUCCESS)
+        return record;
+    record.found = true;
+    const std::pair<const wchar_t*, DWORD*> numbers[] = {
+        {L"Outcome", &record.outcome}, {L"Remaining", &record.remaining}, {L"AtRestart", &record.atRestart}};
+    for (const auto& number : numbers) {
+        DWORD cb = sizeof(DWORD);
+        EXPECT_EQ(ERROR_SUCCESS, RegGetValueW(key, NULL, number.first, RRF_RT_REG_DWORD, NULL, number.second, &cb))
+            << Utf8Text(number.first);
+    }
+    const std::pair<const wchar_t*, std::wstring*> texts[] = {{L"Finished", &record.finished},
+                                                              {L"Version", &record.version},
+                                                              {L"InformationFile", &record.informationFile},
+                                                              {L"Log", &record.log}};
+    for (const auto& text : texts) {
+        WCHAR data[1024] = {0};
+        DWORD cb = sizeof data - sizeof(WCHAR);
+        EXPECT_EQ(ERROR_SUCCESS, RegGetValueW(key, NULL, text.first, RRF_RT_REG_SZ, NULL, data, &cb))
+            << Utf8Text(text.first);
+        *text.second = data;
+    }
+    RegCloseKey(key);
+    return record;
+}
+
+// Takes the record and the vendor's key that holds it down; either may be
+// missing.
+void DeleteRemovalRecord()
+{
+    HKEY vendor = NULL;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kVendorKey, 0, DELETE | KEY_ENUMERATE_SUB_KEYS | kSixtyFourBitView,
+                      &vendor) != ERROR_SUCCESS)
+        return;
+    RegDeleteKeyW(vendor, L"ZezurUvur Removal");
+    RegCloseKey(vendor);
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kVendorKey);
+}
+
+// What a run's record must say. Finished is checked to lie within the run,
+// Version to be the program's; the information file's digest is the
+// sample's as CMake took it.
+struct RecordWant {
+    DWORD outcome;
+    DWORD remaining;
+    DWORD atRestart;
+    bool informationFileRead;
+    bool logWritten;
+};
+
+ULONGLONG NowUtc()
+{
+    FILETIME now = {};
+    GetSystemTimeAsFileTime(&now);
+    return (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
+// "2027-01-03T12:34:56Z" as a file time; 0 when the text is not of that form.
+ULONGLONG ParseUtc(const std::wstring& text)
+{
+    SYSTEMTIME utc = {};
+    wchar_t t = 0, z = 0;
+    unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (text.size() != 20 || swscanf(text.c_str(), L"%4u-%2u-%2u%lc%2u:%2u:%2u%lc", &year, &month, &day, &t, &hour,
+                                     &minute, &second, &z) != 8 || t != L'T' || z != L'Z')
+        return 0;
+    utc.wYear = static_cast<WORD>(year);
+    utc.wMonth = static_cast<WORD>(month);
+    utc.wDay = static_cast<WORD>(day);
+    utc.wHour = static_cast<WORD>(hour);
+    utc.wMinute = static_cast<WORD>(minute);
+    utc.wSecond = static_cast<WORD>(second);
+    FILETIME file = {};
+    if (!SystemTimeToFileTime(&utc, &file))
+        return 0;
+    return (static_cast<ULONGLONG>(file.dwHighDateTime) << 32) | file.dwLowDateTime;
+}
+
+std::string SampleDigest()
+{
+    const char* digest = std::getenv("CLEANUP_SAMPLE_PRG_SHA256");
+    EXPECT_TRUE(digest && *digest) << "set CLEANUP_SAMPLE_PRG_SHA256";
+    return digest ? LowerAscii(digest) : std::string();
+}
+
 class FleetTest : public testing::TestWithParam<Situation> {
 public:
     std::string Info() const { return m_folder + "\\dizore.prg"; }
@@ -283,6 +386,29 @@ public:
     // Something besides the client's items that the run may remove.
     void AllowGone(const SnapshotEntry& entry) { m_alsoGone.push_back(entry); }
     const std::vector<SnapshotEntry>& AlsoGone() const { return m_alsoGone; }
+    // The removal record, which the run may add to the prefix.
+    void AllowRecord() { m_recordAllowed = true; }
+    bool RecordAllowed() const { return m_recordAllowed; }
+    // Runs arguments and holds the record it leaves to want; the exit code.
+    int RunExpectingRecord(const std::wstring& arguments, const RecordWant& want)
+    {
+        AllowRecord();
+        // The record keeps whole seconds.
+        const ULONGLONG from = NowUtc() / 10000000 * 10000000;
+        const int code = Run(arguments);
+        const ULONGLONG to = NowUtc();
+        const RemovalRecordRead record = ReadRemovalRecord();
+        EXPECT_TRUE(record.found) << "no record in the 64-bit view";
+        EXPECT_EQ(want.outcome, record.outcome);
+        EXPECT_EQ(want.remaining, record.remaining);
+        EXPECT_EQ(want.atRestart, record.atRestart);
+        const ULONGLONG finished = ParseUtc(record.finished);
+        EXPECT_TRUE(finished >= from && finished <= to) << "Finished: " << Utf8Text(record.finished);
+        EXPECT_EQ(L"1.0.0.0", record.version);
+        EXPECT_EQ(want.informationFileRead ? WideAscii(SampleDigest()) : L"", record.informationFile);
+        EXPECT_EQ(want.logWritten ? m_logPath : L"", record.log);
+        return code;
+    }
     TempFolder& Temp() { return m_temp; }
     // Something to undo after the run's record is taken, before the client
     // is taken out.
@@ -300,6 +426,7 @@ protected:
         ASSERT_TRUE(CopyFileA(WindowsPathFromEnv("CLEANUP_SAMPLE_PRG").c_str(), Info().c_str(), FALSE));
         for (const SampleItem& item : SampleItems())
             ASSERT_TRUE(item.Present()) << "not installed: " << item.Describe();
+        ASSERT_FALSE(ReadRemovalRecord().found) << "a removal record is there already";
     }
 
     void TearDown() override
@@ -307,6 +434,7 @@ protected:
         m_kept.clear();
         for (auto undo = m_undo.rbegin(); undo != m_undo.rend(); ++undo)
             (*undo)();
+        DeleteRemovalRecord();
         UninstallSampleClient();
     }
 
@@ -317,13 +445,31 @@ protected:
     std::vector<std::function<void()>> m_undo;
     std::vector<SnapshotEntry> m_alsoGone;
     std::vector<std::shared_ptr<void>> m_kept;
+    bool m_recordAllowed = false;
 };
+
+// diff without the removal record and the vendor's key made for it.
+SnapshotDiff WithoutTheRecord(SnapshotDiff diff)
+{
+    const SnapshotEntry vendor = KeyEntry(HKEY_LOCAL_MACHINE, Utf8Text(kVendorKey));
+    const SnapshotEntry record = KeyEntry(HKEY_LOCAL_MACHINE, Utf8Text(kRecordKey));
+    for (std::vector<SnapshotChange>* changes : {&diff.appeared, &diff.changed}) {
+        std::vector<SnapshotChange> kept;
+        for (const SnapshotChange& change : *changes) {
+            if (!(change.entry == vendor) && !change.entry.IsWithin(record))
+                kept.push_back(change);
+        }
+        *changes = kept;
+    }
+    return diff;
+}
 
 // What the run removed against what the situation allows.
 void ExpectRemoved(const Situation& s, const Snapshot& before, const Snapshot& after,
-                   std::vector<SnapshotEntry> client)
+                   std::vector<SnapshotEntry> client, bool recordAllowed)
 {
-    const SnapshotDiff diff = CompareSnapshots(before, after);
+    const SnapshotDiff whole = CompareSnapshots(before, after);
+    const SnapshotDiff diff = recordAllowed ? WithoutTheRecord(whole) : whole;
     if (s.removes == kNothing) {
         EXPECT_TRUE(diff.Empty()) << "the run changed:\n" << diff.Text();
         return;
@@ -378,7 +524,7 @@ TEST_P(FleetTest, EndsWithTheCodeAndLogThatMatchTheMachine)
     EXPECT_EQ(s.wantBoxes.size(), boxes.size()) << m_program.Driver().Transcript();
     for (size_t i = 0; i < boxes.size() && i < s.wantBoxes.size(); ++i)
         EXPECT_EQ(0u, boxes[i].text.find(s.wantBoxes[i])) << boxes[i].text;
-    ExpectRemoved(s, before, after, AlsoGone());
+    ExpectRemoved(s, before, after, AlsoGone(), RecordAllowed());
 }
 
 namespace {
@@ -534,6 +680,86 @@ size_t CountLines(const std::string& log, const std::string& text)
     for (const std::string& line : TextLines(log))
         count += line.find(text) != std::string::npos ? 1 : 0;
     return count;
+}
+
+
+// While it lives, the system's list of what waits for the next restart may
+// change: it is put back as it was when it goes.
+class PendingRenamesPutBack {
+public:
+    PendingRenamesPutBack() : m_saved(64 * 1024)
+    {
+        DWORD cb = static_cast<DWORD>(m_saved.size());
+        m_had = RegGetValueW(HKEY_LOCAL_MACHINE, WideAscii(kSessionManager).c_str(), kValue, RRF_RT_REG_MULTI_SZ, NULL,
+                             m_saved.data(), &cb) == ERROR_SUCCESS;
+        m_saved.resize(m_had ? cb : 0);
+    }
+    ~PendingRenamesPutBack()
+    {
+        HKEY key = NULL;
+        EXPECT_EQ(ERROR_SUCCESS,
+                  RegOpenKeyExW(HKEY_LOCAL_MACHINE, WideAscii(kSessionManager).c_str(), 0, KEY_SET_VALUE, &key));
+        if (m_had)
+            RegSetValueExW(key, kValue, 0, REG_MULTI_SZ, m_saved.data(), static_cast<DWORD>(m_saved.size()));
+        else
+            RegDeleteValueW(key, kValue);
+        RegCloseKey(key);
+    }
+    PendingRenamesPutBack(const PendingRenamesPutBack&) = delete;
+    PendingRenamesPutBack& operator=(const PendingRenamesPutBack&) = delete;
+
+private:
+    static constexpr const wchar_t* kValue = L"PendingFileRenameOperations";
+    std::vector<BYTE> m_saved;
+    bool m_had = false;
+};
+
+// Runs arguments while another run waits on its first box, holding the run
+// lock, and ends that one afterwards; the exit code.
+int RunWhileAnotherWaits(FleetTest& t, const std::wstring& arguments)
+{
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    std::string first = "\"" + t.Program().ExePath() + "\"";
+    EXPECT_TRUE(CreateProcessA(NULL, &first[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi));
+    HWND box = NULL;
+    for (int i = 0; i < 600 && !box; ++i) {
+        Sleep(100);
+        box = FindBoxOf(pi.dwProcessId);
+    }
+    EXPECT_TRUE(box) << "the first run showed no box";
+    const int code = t.Run(arguments);
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, 10000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return code;
+}
+
+// The record's key made beforehand, with its values denied to everyone.
+void DenyTheRecord(FleetTest& t)
+{
+    HKEY key = NULL;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, kRecordKey, 0, NULL, 0, KEY_ALL_ACCESS | kSixtyFourBitView,
+                                             NULL, &key, NULL));
+    RegCloseKey(key);
+    t.Keep(new KeyRightsDenied(HKEY_LOCAL_MACHINE, Utf8Text(kRecordKey), KEY_SET_VALUE));
+}
+
+const char kRecordNotWritten[] = "Error: The removal record cannot be written to the registry.  The exit code is the "
+                                 "run's as ever. | HKEY_LOCAL_MACHINE\\SOFTWARE\\TarvikVelquor\\ZezurUvur Removal | "
+                                 "error 5: ";
+
+// "2027-01-03T12:34:56Z" of a file time.
+std::string UtcText(const FILETIME& moment)
+{
+    SYSTEMTIME utc = {};
+    FileTimeToSystemTime(&moment, &utc);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02uZ", utc.wYear, utc.wMonth, utc.wDay, utc.wHour,
+                  utc.wMinute, utc.wSecond);
+    return text;
 }
 
 std::vector<Situation> Situations()
@@ -985,6 +1211,104 @@ std::vector<Situation> Situations()
           "] refused      key    HKEY_LOCAL_MACHINE  (", "; exit code 0\r\n"},
          kNothing, {},
          [](FleetTest& t) { EXPECT_EQ(0, t.Run(L"/noui")); }, nullptr, {}},
+        // The removal record of runs that end each way, read in the 64-bit
+        // view, which a detection rule reads.
+        {"RecordOfACleanRun", L"/noui /record /exitcode {log}", 0, {"; exit code 0\r\n"}, kTheClient, {}, nullptr,
+         [](FleetTest& t) { return t.RunExpectingRecord(L"/noui /record /exitcode {log}", {0, 0, 0, true, true}); },
+         {}},
+        // The file held without sharing fails, and the registration stays
+        // with it: two items remain. Without /exitcode the process ends
+        // with 0, and the record has the outcome.
+        {"RecordOfARunThatLeavesItems", L"/noui /record {log}", 0,
+         {"] failed       file   " + LoggedClientFile("zuclient.ini") + "  (error 32: ",
+          "; exit code 0 (outcome code 1)\r\n"},
+         kPartOfTheClient, {ClientFile("zuclient.ini")},
+         [](FleetTest& t) { t.Keep(new HeldFile(ClientFile("zuclient.ini"), 0)); },
+         [](FleetTest& t) { return t.RunExpectingRecord(L"/noui /record {log}", {1, 2, 0, true, true}); }, {}},
+        {"RecordOfARunThatLeavesAFileForTheRestart", L"/noui /restart /record /exitcode {log}", 3010,
+         {"] at-restart   file   " + LoggedClientFile("zuclient.ini"), "; exit code 3010\r\n"}, kTheClient,
+         {ClientFile("zuclient.ini")}, [](FleetTest& t) { t.Keep(new HeldFile(ClientFile("zuclient.ini"), 0)); },
+         [](FleetTest& t) {
+             const PendingRenamesPutBack putBack;
+             return t.RunExpectingRecord(L"/noui /restart /record /exitcode {log}", {3010, 0, 1, true, true});
+         },
+         {}},
+        {"PreviewLeavesNoRecord", L"/list /noui /record {log}", 0, {"] preview ended: ", "; exit code 0\r\n"},
+         kNothing, {}, nullptr,
+         [](FleetTest& t) {
+             const int code = t.Run(L"/list /noui /record {log}");
+             EXPECT_FALSE(ReadRemovalRecord().found) << "a preview left a record";
+             return code;
+         },
+         {}},
+        // A run that could not start leaves a record that says so, in place
+        // of an earlier run's: without its information file, or without the
+        // log it was asked for (no log is written then).
+        {"RecordOfARunWithoutItsInformationFile", L"/noui /record /exitcode {log}", 2,
+         {"] error        Error: Registry information file not found", "; exit code 2\r\n"}, kNothing, {},
+         [](FleetTest& t) { ASSERT_TRUE(DeleteFileA(t.Info().c_str())); },
+         [](FleetTest& t) { return t.RunExpectingRecord(L"/noui /record /exitcode {log}", {2, 0, 0, false, true}); },
+         {}},
+        {"RecordOfARunWhoseLogCannotBeOpened", L"/noui /record /exitcode {log}", 2, {}, kNothing, {},
+         [](FleetTest& t) { t.UseLog(WideAscii(t.Temp() / "no such folder\\fleet.log")); },
+         [](FleetTest& t) { return t.RunExpectingRecord(L"/noui /record /exitcode {log}", {2, 0, 0, false, false}); },
+         {}},
+        // A run that another run's lock keeps out touches nothing, and the
+        // record is the other run's to write.
+        {"RunKeptOutByTheLockLeavesNoRecord", L"/noui /record /exitcode {log}", 1618, {"; exit code 1618\r\n"},
+         kPartOfTheClient, {}, nullptr,
+         [](FleetTest& t) {
+             const int code = RunWhileAnotherWaits(t, L"/noui /record /exitcode {log}");
+             EXPECT_FALSE(ReadRemovalRecord().found) << "a run kept out left a record";
+             return code;
+         },
+         {}},
+        // A record that cannot be written is said in the log, or without one
+        // on the standard error, and the exit code stays the run's.
+        {"RecordThatCannotBeWritten", L"/noui /record /exitcode {log}", 0,
+         {std::string("] error        ") + kRecordNotWritten, "; exit code 0\r\n"}, kTheClient, {}, DenyTheRecord,
+         nullptr, {}},
+        {"RecordThatCannotBeWrittenWithoutALog", L"/noui /record /exitcode", 0, {}, kTheClient, {}, DenyTheRecord,
+         [](FleetTest& t) {
+             const int code = t.Run(L"/noui /record /exitcode");
+             const std::string errors = ReadTextFile(t.Temp() / "output.txt");
+             EXPECT_NE(std::string::npos, errors.find(kRecordNotWritten)) << errors;
+             return code;
+         },
+         {}},
+        // The header names the information file by what the run read: its
+        // size, last-write time and SHA-256 (CMake's of the sample); the
+        // last line, how long the run took, no longer than it did.
+        {"HeaderNamesTheInformationFileAndTheLastLineTheDuration", L"/noui /exitcode {log}", 0,
+         {"; exit code 0\r\n"}, kTheClient, {}, nullptr,
+         [](FleetTest& t) {
+             WIN32_FILE_ATTRIBUTE_DATA info = {};
+             EXPECT_TRUE(GetFileAttributesExA(t.Info().c_str(), GetFileExInfoStandard, &info));
+             const ULONGLONG started = NowUtc();
+             const int code = t.Run(L"/noui /exitcode {log}");
+             const double wall = static_cast<double>(NowUtc() - started) / 1e7;
+             const std::string log = ReadTextFileW(t.LogPath());
+             const std::string header[] = {
+                 "]   information file: " + LowerAscii(t.Info()) + "\r\n",
+                 "]   file size:        " + std::to_string(info.nFileSizeLow) + " bytes\r\n",
+                 "]   file written:     " + UtcText(info.ftLastWriteTime) + "\r\n",
+                 "]   file SHA-256:     " + SampleDigest() + "\r\n",
+             };
+             size_t at = 0;
+             for (const std::string& line : header) {
+                 const size_t found = log.find(line, at);
+                 EXPECT_NE(std::string::npos, found) << "not in the header, in this order: " << line << log;
+                 at = found == std::string::npos ? at : found;
+             }
+             const size_t took = log.rfind("; took ");
+             double seconds = -1;
+             EXPECT_TRUE(took != std::string::npos && std::sscanf(log.c_str() + took, "; took %lf s;", &seconds) == 1)
+                 << log;
+             // The system's clock may tick coarser than the program's counter.
+             EXPECT_TRUE(seconds >= 0 && seconds <= wall + 0.016) << seconds << " s of a run of " << wall << " s";
+             return code;
+         },
+         {}},
     };
 }
 

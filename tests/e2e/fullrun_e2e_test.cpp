@@ -648,10 +648,11 @@ TEST_F(UnattendedRunTest, LoggedSilentRunNamesEveryItemWithItsOutcomeAndShowsNoW
     // The summary counts what the lines say.
     char summary[160];
     wsprintfA(summary, "run ended: %u removed, %u missing, 0 failed, 2 refused, 0 at-restart, 0 would-remove, "
-                       "0 not-reached, 0 kept; exit code 0",
+                       "0 not-reached, 0 kept; took ",
               static_cast<unsigned>(NamesWith(items, "removed").size()),
               static_cast<unsigned>(NamesWith(items, "missing").size()));
     EXPECT_NE(std::string::npos, log.find(summary)) << summary << "\n" << log;
+    EXPECT_NE(std::string::npos, log.find(" s; exit code 0\r\n")) << log;
 }
 
 TEST_F(UnattendedRunTest, PreviewChangesNothingAndListsExactlyWhatTheRunThenRemoves)

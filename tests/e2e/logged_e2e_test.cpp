@@ -112,9 +112,9 @@ TEST_F(LoggedRunTest, AnswersAndACancelAreLoggedAndDecideTheExitCode)
             EXPECT_EQ(!c.restGone, FileExists(ClientFile(name))) << name;
         }
         EXPECT_NE(std::string::npos, log.find(std::string(" 1 refused, 0 at-restart, 0 would-remove, ") +
-                                              (c.restGone ? "0" : "2") + " not-reached, 0 kept; exit code " +
-                                              std::to_string(c.wantCode) + "\r\n"))
+                                              (c.restGone ? "0" : "2") + " not-reached, 0 kept; took "))
             << log;
+        EXPECT_NE(std::string::npos, log.find(" s; exit code " + std::to_string(c.wantCode) + "\r\n")) << log;
         EXPECT_TRUE(FileExists(m_temp / "outside.dll"));
     }
 }
@@ -149,7 +149,7 @@ TEST_F(LoggedRunTest, PreviewWithoutALogListsOnTheStandardOutput)
             EXPECT_NE(std::string::npos, list.find("] would-remove file   " + Logged(name) + "\r\n")) << list;
             EXPECT_TRUE(FileExists(ClientFile(name)));
         }
-        EXPECT_NE(std::string::npos, list.find(", 2 would-remove, 0 not-reached, 0 kept; exit code 0")) << list;
+        EXPECT_NE(std::string::npos, list.find(", 2 would-remove, 0 not-reached, 0 kept; took ")) << list;
         EXPECT_FALSE(program.Driver().SawProgressDialog());
     }
 }

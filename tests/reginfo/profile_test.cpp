@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/sha256.h"
 #include "reginfo/profile.h"
 #include "support/scratch.h"
 
@@ -149,4 +150,40 @@ TEST(ProfileReader, MissingFileCannotBeLoaded)
     TempFolder temp;
     CProfile profile;
     EXPECT_FALSE(profile.Load((temp / "absent.ini").c_str()));
+}
+
+// What a read took in describes the bytes read, through the handle they came
+// by: their count and digest, and the file's last-write time as the handle
+// had it then. A failed read leaves none, and a later read replaces it.
+TEST(ProfileReader, SourceDescribesTheBytesRead)
+{
+    TempFolder temp;
+    const std::string path = temp / "dizore.prg";
+    const std::string text = "[ZezurUvur32 Local Files]\r\nzuclient.ini=\r\n" + std::string(70000, ';') + "\r\n";
+    WriteTextFile(path, text);
+    // A moment no test run is near: 2021-02-03 04:05:06 UTC.
+    SYSTEMTIME moment = {2021, 2, 3, 3, 4, 5, 6, 0};
+    FILETIME written = {};
+    ASSERT_TRUE(SystemTimeToFileTime(&moment, &written));
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file) << Win32ErrorText(GetLastError());
+    EXPECT_TRUE(SetFileTime(file, NULL, NULL, &written));
+    CloseHandle(file);
+
+    CProfile profile;
+    ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS), profile.Read(path.c_str()));
+    EXPECT_EQ(text.size(), profile.Source().cbRead);
+    EXPECT_EQ(Sha256Hex(text.data(), text.size()), profile.Source().sha256);
+    ASSERT_TRUE(profile.Source().hasLastWrite);
+    EXPECT_EQ(0, CompareFileTime(&written, &profile.Source().lastWrite));
+
+    EXPECT_NE(static_cast<DWORD>(ERROR_SUCCESS), profile.Read((temp / "absent.prg").c_str()));
+    EXPECT_EQ(0u, profile.Source().cbRead);
+    EXPECT_EQ("", profile.Source().sha256);
+    EXPECT_FALSE(profile.Source().hasLastWrite);
+
+    WriteTextFile(path, "");
+    ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS), profile.Read(path.c_str()));
+    EXPECT_EQ(0u, profile.Source().cbRead);
+    EXPECT_EQ("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", profile.Source().sha256);
 }

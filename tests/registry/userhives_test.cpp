@@ -203,3 +203,40 @@ TEST(UserProfiles, OnlyTheUsersComeBackWithTheirFoldersExpanded)
                                    L"S-1-5-21-7-7-7-1002", L"NotASid"})
         EXPECT_FALSE(has(skipped)) << static_cast<LPCSTR>(NarrowToAnsi(skipped));
 }
+
+// A folder no path could be is no folder: the profile comes back as one
+// without a folder, saying what the list named, and every other profile as
+// it is.
+TEST(UserProfiles, AFolderThatCannotBeAPathIsNone)
+{
+    struct Case {
+        const char* sid;
+        std::string listed;
+        const char* folder;
+        const char* notAPath;
+    };
+    const Case cases[] = {
+        {"S-1-5-21-7-7-7-1101", "C:\\users\\a|b", "", "C:\\users\\a|b"},
+        {"S-1-5-21-7-7-7-1102", "C:\\users\\eve\nC:\\Windows", "", "C:\\users\\eve\nC:\\Windows"},
+        {"S-1-5-21-7-7-7-1103", "C:\\users\\bob", "C:\\users\\bob", ""},
+    };
+    std::vector<std::string> made;
+    for (const Case& c : cases) {
+        if (!HasProfileEntry(c.sid))
+            made.push_back(c.sid);
+        SetProfileEntry(c.sid, c.listed);
+    }
+    std::vector<UserProfile> profiles;
+    const LONG rc = ReadUserProfiles(L"", &profiles);
+    for (const std::string& sid : made)
+        DeleteProfileEntry(sid);
+    ASSERT_EQ(ERROR_SUCCESS, rc);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sid);
+        const auto found = std::find_if(profiles.begin(), profiles.end(),
+                                        [&](const UserProfile& p) { return p.sid == WidenAnsi(c.sid); });
+        ASSERT_NE(profiles.end(), found);
+        EXPECT_EQ(WidenAnsi(c.folder), found->folder);
+        EXPECT_EQ(WidenAnsi(c.notAPath), found->folderNotAPath);
+    }
+}
