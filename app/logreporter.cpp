@@ -7,6 +7,7 @@
 #include "app/texts.h"
 #include "common/messages.h"
 #include "common/paths.h"
+#include "framework/fileexception.h"
 #include "res/resource.h"
 
 namespace {
@@ -164,21 +165,6 @@ std::wstring ClientFolderOriginText(const ClientFolderOrigin& origin)
     }
 }
 
-// path made whole against the current folder, as the log was opened; path
-// itself where the system cannot tell.
-std::wstring FullPath(const std::wstring& path)
-{
-    const DWORD cch = GetFullPathNameW(path.c_str(), 0, NULL, NULL);
-    if (cch == 0)
-        return path;
-    std::wstring full(cch, L'\0');
-    const DWORD cchFull = GetFullPathNameW(path.c_str(), cch, &full[0], NULL);
-    if (cchFull == 0 || cchFull >= cch)
-        return path;
-    full.resize(cchFull);
-    return full;
-}
-
 // The time since started, "took 12.345 s".
 CString DurationText(const LARGE_INTEGER& started)
 {
@@ -325,7 +311,7 @@ std::unique_ptr<CLogReporter> CLogReporter::OpenFile(const std::wstring& path, C
         WriteFile(file.get(), kUtf8Mark, sizeof kUtf8Mark, &cbWritten, NULL);
     }
     std::unique_ptr<CLogReporter> log(new CLogReporter(std::move(file)));
-    log->m_path = FullPath(path);
+    log->m_path = FullPathName(path);
     return log;
 }
 

@@ -23,3 +23,6 @@ public:
 // classic limit (the system then takes the path literally, so it is added
 // only where it is needed); any other path is returned as it is.
 std::wstring LongPathForm(const std::wstring& path);
+// path made whole against the current folder (GetFullPathName); path
+// itself where the system cannot tell.
+std::wstring FullPathName(const std::wstring& path);

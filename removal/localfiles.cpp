@@ -4,6 +4,7 @@
 #include "common/files.h"
 #include "common/messages.h"
 #include "common/paths.h"
+#include "framework/fileexception.h"
 #include "reginfo/inientry.h"
 #include "reginfo/inifile.h"
 #include "registry/regaccess.h"
@@ -80,14 +81,7 @@ std::vector<std::wstring> SystemsFolders()
 // The path as the system spells it in full: no "..", no short names.
 std::wstring FullLongPath(const std::wstring& path)
 {
-    const DWORD cchFull = GetFullPathNameW(path.c_str(), 0, NULL, NULL);
-    if (cchFull == 0)
-        return path;
-    std::wstring full(cchFull, L'\0');
-    const DWORD cch = GetFullPathNameW(path.c_str(), cchFull, &full[0], NULL);
-    if (cch == 0 || cch >= cchFull)
-        return path;
-    full.resize(cch);
+    const std::wstring full = FullPathName(path);
     const DWORD cchLong = GetLongPathNameW(full.c_str(), NULL, 0);
     if (cchLong == 0)
         return full;

@@ -144,9 +144,10 @@ TEST(RunSwitches, RecordIsAnAdministratorSwitchAndOffUnlessGiven)
         {L"/noui /exitcode", FALSE, L""},
         {L"/Record /noui", TRUE, L""},
         {L"/noui /record /exitcode /log=C:\\x.log", TRUE, L""},
-        // Named, even misspelt, it makes the line strict.
+        // Named, even misspelt, it makes the line strict; any lead counts.
         {L"/records", FALSE, L"/records"},
-        {L"-record", FALSE, L"-record"},
+        {L"-record", TRUE, L""},
+        {L"\x2013record /recrod", TRUE, L"/recrod"},
         {L"/record whatever", TRUE, L"whatever"},
     };
     for (const Case& c : cases) {

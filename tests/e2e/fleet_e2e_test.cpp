@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/handles.h"
 #include "support/program.h"
 #include "support/sampleclient.h"
 #include "support/snapshot.h"
@@ -714,26 +715,26 @@ private:
     bool m_had = false;
 };
 
-// Runs arguments while another run waits on its first box, holding the run
-// lock, and ends that one afterwards; the exit code.
-int RunWhileAnotherWaits(FleetTest& t, const std::wstring& arguments)
+// Runs second while another run waits on its first box, holding the run
+// lock, and ends that one afterwards; what second gives back.
+int RunWhileAnotherWaits(FleetTest& t, const std::function<int()>& second)
 {
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
     std::string first = "\"" + t.Program().ExePath() + "\"";
     EXPECT_TRUE(CreateProcessA(NULL, &first[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi));
+    const CUniqueHandle process(pi.hProcess);
+    const CUniqueHandle thread(pi.hThread);
     HWND box = NULL;
     for (int i = 0; i < 600 && !box; ++i) {
         Sleep(100);
         box = FindBoxOf(pi.dwProcessId);
     }
     EXPECT_TRUE(box) << "the first run showed no box";
-    const int code = t.Run(arguments);
+    const int code = second();
     TerminateProcess(pi.hProcess, 0);
     WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
     return code;
 }
 
@@ -784,7 +785,8 @@ std::vector<Situation> Situations()
           "] error        Error: The command line holds a word that is not a switch of this program.  Nothing was "
           "removed. | /noui/exitcode\r\n",
           "] run ended: 0 removed, 0 missing, 0 failed, 0 refused, 0 at-restart, 0 would-remove, 0 not-reached, 0 "
-          "kept; exit code 1639\r\n"},
+          "kept; took ",
+          " s; exit code 1639\r\n"},
          kNothing, {}, nullptr, nullptr, {}},
         {"SilentSwitchRunTogether", L"/noui/exitcode", 1639, {}, kNothing, {}, nullptr, nullptr, {}},
         // The dashes a document puts for a hyphen lead a switch as "/" does.
@@ -838,10 +840,11 @@ std::vector<Situation> Situations()
              EXPECT_EQ(0, t.Run(L"/noui {log}"));
              const int code = t.Run(L"/noui /exitcod {log}");
              const std::string log = ReadTextFileW(t.LogPath());
-             const size_t last = log.rfind("] ", log.size() - 3);
-             EXPECT_EQ("run ended: 0 removed, 0 missing, 0 failed, 0 refused, 0 at-restart, 0 would-remove, "
-                       "0 not-reached, 0 kept; exit code 1639\r\n",
-                       log.substr(last + 2));
+             const std::string last = log.substr(log.rfind("] ", log.size() - 3) + 2);
+             EXPECT_EQ(0u, last.find("run ended: 0 removed, 0 missing, 0 failed, 0 refused, 0 at-restart, 0 "
+                                     "would-remove, 0 not-reached, 0 kept; took "))
+                 << last;
+             EXPECT_EQ(last.size() - 20, last.find(" s; exit code 1639\r\n")) << last;
              return code;
          },
          {}},
@@ -863,7 +866,7 @@ std::vector<Situation> Situations()
         {"NobodySeesAnInteractiveRun", L"{log}", 0,
          {"]   mode:             removal, silent (nobody can see this window station: no box is shown)\r\n",
           "] refused      file   " + LoggedClientFile("..\\shared\\zushared.dll"),
-          "] message      Error: Not all of the local ZezurUvur client files were removed.\r\n", "; exit code 0\r\n"},
+          "] message      The local ZezurUvur client files have been removed.\r\n", "; exit code 0\r\n"},
          kTheClient, {}, nullptr,
          [](FleetTest& t) {
              const int code = t.Program().RunUnseenW(t.Arguments(L"{log}"), t.Temp() / "output.txt", 30000);
@@ -990,26 +993,13 @@ std::vector<Situation> Situations()
           "; exit code 1618\r\n"},
          kPartOfTheClient, {}, nullptr,
          [](FleetTest& t) {
-             STARTUPINFOA si = {};
-             si.cb = sizeof si;
-             PROCESS_INFORMATION pi = {};
-             std::string first = "\"" + t.Program().ExePath() + "\"";
-             EXPECT_TRUE(CreateProcessA(NULL, &first[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi));
-             HWND box = NULL;
-             for (int i = 0; i < 600 && !box; ++i) {
-                 Sleep(100);
-                 box = FindBoxOf(pi.dwProcessId);
-             }
-             EXPECT_TRUE(box) << "the first run showed no box";
-             const Snapshot waiting = PrefixNow();
-             const int code = t.Run(L"/noui /exitcode {log}");
-             const SnapshotDiff diff = CompareSnapshots(waiting, PrefixNow());
-             EXPECT_TRUE(diff.Empty()) << "the second run changed:\n" << diff.Text();
-             TerminateProcess(pi.hProcess, 0);
-             WaitForSingleObject(pi.hProcess, 10000);
-             CloseHandle(pi.hThread);
-             CloseHandle(pi.hProcess);
-             return code;
+             return RunWhileAnotherWaits(t, [&t] {
+                 const Snapshot waiting = PrefixNow();
+                 const int code = t.Run(L"/noui /exitcode {log}");
+                 const SnapshotDiff diff = CompareSnapshots(waiting, PrefixNow());
+                 EXPECT_TRUE(diff.Empty()) << "the second run changed:\n" << diff.Text();
+                 return code;
+             });
          },
          {}},
         // The client's registrations wait for the restart with the program.
@@ -1216,21 +1206,24 @@ std::vector<Situation> Situations()
         {"RecordOfACleanRun", L"/noui /record /exitcode {log}", 0, {"; exit code 0\r\n"}, kTheClient, {}, nullptr,
          [](FleetTest& t) { return t.RunExpectingRecord(L"/noui /record /exitcode {log}", {0, 0, 0, true, true}); },
          {}},
-        // The file held without sharing fails, and the registration stays
-        // with it: two items remain. Without /exitcode the process ends
+        // The file held without sharing fails, and the client's two
+        // registrations stay with it: three items remain. Without /exitcode the process ends
         // with 0, and the record has the outcome.
         {"RecordOfARunThatLeavesItems", L"/noui /record {log}", 0,
          {"] failed       file   " + LoggedClientFile("zuclient.ini") + "  (error 32: ",
           "; exit code 0 (outcome code 1)\r\n"},
-         kPartOfTheClient, {ClientFile("zuclient.ini")},
+         kPartOfTheClient, {ClientFile("zuclient.ini"), kAppPaths, kUninstallEntry},
          [](FleetTest& t) { t.Keep(new HeldFile(ClientFile("zuclient.ini"), 0)); },
-         [](FleetTest& t) { return t.RunExpectingRecord(L"/noui /record {log}", {1, 2, 0, true, true}); }, {}},
+         [](FleetTest& t) { return t.RunExpectingRecord(L"/noui /record {log}", {1, 3, 0, true, true}); }, {}},
         {"RecordOfARunThatLeavesAFileForTheRestart", L"/noui /restart /record /exitcode {log}", 3010,
          {"] at-restart   file   " + LoggedClientFile("zuclient.ini"), "; exit code 3010\r\n"}, kTheClient,
-         {ClientFile("zuclient.ini")}, [](FleetTest& t) { t.Keep(new HeldFile(ClientFile("zuclient.ini"), 0)); },
+         {ClientFile("zuclient.ini"), kAppPaths, kUninstallEntry},
+         [](FleetTest& t) { t.Keep(new HeldFile(ClientFile("zuclient.ini"), 0)); },
          [](FleetTest& t) {
+             // The registrations kept until the restart remain until a run
+             // after it.
              const PendingRenamesPutBack putBack;
-             return t.RunExpectingRecord(L"/noui /restart /record /exitcode {log}", {3010, 0, 1, true, true});
+             return t.RunExpectingRecord(L"/noui /restart /record /exitcode {log}", {3010, 2, 1, true, true});
          },
          {}},
         {"PreviewLeavesNoRecord", L"/list /noui /record {log}", 0, {"] preview ended: ", "; exit code 0\r\n"},
@@ -1258,7 +1251,7 @@ std::vector<Situation> Situations()
         {"RunKeptOutByTheLockLeavesNoRecord", L"/noui /record /exitcode {log}", 1618, {"; exit code 1618\r\n"},
          kPartOfTheClient, {}, nullptr,
          [](FleetTest& t) {
-             const int code = RunWhileAnotherWaits(t, L"/noui /record /exitcode {log}");
+             const int code = RunWhileAnotherWaits(t, [&t] { return t.Run(L"/noui /record /exitcode {log}"); });
              EXPECT_FALSE(ReadRemovalRecord().found) << "a run kept out left a record";
              return code;
          },
