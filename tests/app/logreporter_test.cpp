@@ -165,13 +165,7 @@ TEST(LogHeader, NamesTheInformationFileAsItWasRead)
     const std::string info = temp / "dizore.prg";
     const std::string text = "[ZezurUvur32]\r\nHKEY_CURRENT_USER\\Software\\Diziva\\X=\r\n";
     WriteTextFile(info, text);
-    SYSTEMTIME moment = {2021, 2, 3, 3, 4, 5, 6, 0};
-    FILETIME written = {};
-    ASSERT_TRUE(SystemTimeToFileTime(&moment, &written));
-    HANDLE file = CreateFileA(info.c_str(), FILE_WRITE_ATTRIBUTES, 0, NULL, OPEN_EXISTING, 0, NULL);
-    ASSERT_NE(INVALID_HANDLE_VALUE, file) << Win32ErrorText(GetLastError());
-    EXPECT_TRUE(SetFileTime(file, NULL, NULL, &written));
-    CloseHandle(file);
+    SetLastWriteTime(info, {2021, 2, 3, 3, 4, 5, 6, 0});
 
     const std::wstring path = WideAscii(temp / "run.log");
     {

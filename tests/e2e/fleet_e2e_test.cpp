@@ -683,38 +683,6 @@ size_t CountLines(const std::string& log, const std::string& text)
     return count;
 }
 
-
-// While it lives, the system's list of what waits for the next restart may
-// change: it is put back as it was when it goes.
-class PendingRenamesPutBack {
-public:
-    PendingRenamesPutBack() : m_saved(64 * 1024)
-    {
-        DWORD cb = static_cast<DWORD>(m_saved.size());
-        m_had = RegGetValueW(HKEY_LOCAL_MACHINE, WideAscii(kSessionManager).c_str(), kValue, RRF_RT_REG_MULTI_SZ, NULL,
-                             m_saved.data(), &cb) == ERROR_SUCCESS;
-        m_saved.resize(m_had ? cb : 0);
-    }
-    ~PendingRenamesPutBack()
-    {
-        HKEY key = NULL;
-        EXPECT_EQ(ERROR_SUCCESS,
-                  RegOpenKeyExW(HKEY_LOCAL_MACHINE, WideAscii(kSessionManager).c_str(), 0, KEY_SET_VALUE, &key));
-        if (m_had)
-            RegSetValueExW(key, kValue, 0, REG_MULTI_SZ, m_saved.data(), static_cast<DWORD>(m_saved.size()));
-        else
-            RegDeleteValueW(key, kValue);
-        RegCloseKey(key);
-    }
-    PendingRenamesPutBack(const PendingRenamesPutBack&) = delete;
-    PendingRenamesPutBack& operator=(const PendingRenamesPutBack&) = delete;
-
-private:
-    static constexpr const wchar_t* kValue = L"PendingFileRenameOperations";
-    std::vector<BYTE> m_saved;
-    bool m_had = false;
-};
-
 // Runs second while another run waits on its first box, holding the run
 // lock, and ends that one afterwards; what second gives back.
 int RunWhileAnotherWaits(FleetTest& t, const std::function<int()>& second)
@@ -1222,7 +1190,7 @@ std::vector<Situation> Situations()
          [](FleetTest& t) {
              // The registrations kept until the restart remain until a run
              // after it.
-             const PendingRenamesPutBack putBack;
+             const PendingRenames pending;
              return t.RunExpectingRecord(L"/noui /restart /record /exitcode {log}", {3010, 2, 1, true, true});
          },
          {}},

@@ -162,13 +162,7 @@ TEST(ProfileReader, SourceDescribesTheBytesRead)
     const std::string text = "[ZezurUvur32 Local Files]\r\nzuclient.ini=\r\n" + std::string(70000, ';') + "\r\n";
     WriteTextFile(path, text);
     // A moment no test run is near: 2021-02-03 04:05:06 UTC.
-    SYSTEMTIME moment = {2021, 2, 3, 3, 4, 5, 6, 0};
-    FILETIME written = {};
-    ASSERT_TRUE(SystemTimeToFileTime(&moment, &written));
-    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, NULL, OPEN_EXISTING, 0, NULL);
-    ASSERT_NE(INVALID_HANDLE_VALUE, file) << Win32ErrorText(GetLastError());
-    EXPECT_TRUE(SetFileTime(file, NULL, NULL, &written));
-    CloseHandle(file);
+    const FILETIME written = SetLastWriteTime(path, {2021, 2, 3, 3, 4, 5, 6, 0});
 
     CProfile profile;
     ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS), profile.Read(path.c_str()));

@@ -561,3 +561,16 @@ std::string DoubleByteCharEndingIn(char trail)
     }
     return "";
 }
+
+FILETIME SetLastWriteTime(const std::string& path, const SYSTEMTIME& moment)
+{
+    FILETIME written = {};
+    EXPECT_TRUE(SystemTimeToFileTime(&moment, &written));
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, NULL, OPEN_EXISTING, 0, NULL);
+    EXPECT_NE(INVALID_HANDLE_VALUE, file) << path << ": " << Win32ErrorText(GetLastError());
+    if (file != INVALID_HANDLE_VALUE) {
+        EXPECT_TRUE(SetFileTime(file, NULL, NULL, &written));
+        CloseHandle(file);
+    }
+    return written;
+}

@@ -70,6 +70,8 @@ std::string Win32ErrorText(DWORD error);
 void WriteTextFile(const std::string& path, const std::string& text);
 // The same for a wide path (a name outside the ANSI code page).
 void WriteTextFile(const std::wstring& path, const std::string& text);
+// Sets the file's last-write time to the UTC moment; the file time set.
+FILETIME SetLastWriteTime(const std::string& path, const SYSTEMTIME& moment);
 // The whole file; a file that cannot be opened or read fails the test (and
 // gives "").
 std::string ReadTextFile(const std::string& path);
