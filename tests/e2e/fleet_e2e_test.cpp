@@ -620,6 +620,9 @@ std::string ClientFolderLine(const std::wstring& folder, const std::wstring& ori
 }
 
 const wchar_t kRegistration[] = L"App Paths registration of RurAzed.EXE: ";
+// A default value of the registration whose program is not there: only
+// Path, read as its installer meant it, can lead to the client.
+const char kProgramNotThere[] = "C:\\Program Files\\Diziva\\ZezurUvur 4\\RurAzed.exe";
 const wchar_t kByClue[] = L"no App Paths registration of RurAzed.EXE was found: the folder holding RurAzed.exe that "
                           L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\";
 
@@ -768,6 +771,9 @@ std::vector<Situation> Situations()
         // A file in use leaves items: the code says so only when the en
         // dash's /exitcode is taken.
         {"EnDashExitcode", L"/noui \x2013" L"exitcode", 1, {}, kPartOfTheClient, {ClientFile("zuclient.ini")},
+         [](FleetTest& t) { t.Keep(new HeldFile(ClientFile("zuclient.ini"), 0)); }, nullptr, {}},
+        // "--" is one lead, not "-" twice: "--exitcode" is /exitcode.
+        {"DoubleHyphenExitcode", L"/noui --exitcode", 1, {}, kPartOfTheClient, {ClientFile("zuclient.ini")},
          [](FleetTest& t) { t.Keep(new HeldFile(ClientFile("zuclient.ini"), 0)); }, nullptr, {}},
         {"EnDashLog", L"/noui \"\x2013log={path}\"", 0,
          {"]   command line:     /noui \"\xE2\x80\x93log=", "]   mode:             removal, silent\r\n",
@@ -1011,6 +1017,7 @@ std::vector<Situation> Situations()
          [](FleetTest&) {
              SetRegString(HKEY_LOCAL_MACHINE, kAppPaths, "Path", "%SystemDrive%\\Program Files\\Diziva\\ZezurUvur",
                           REG_EXPAND_SZ);
+             SetRegString(HKEY_LOCAL_MACHINE, kAppPaths, "", kProgramNotThere);
          },
          nullptr, {}},
         {"PathAsAList", L"/noui /exitcode {log}", 0,
@@ -1018,8 +1025,11 @@ std::vector<Situation> Situations()
                            std::wstring(kRegistration) + L"Path read plainly, element 1 of its ;-separated list"),
           "] removed      file   " + LoggedClientFile("rurazed.exe") + "\r\n", "; exit code 0\r\n"},
          kTheClient, {},
-         [](FleetTest&) { SetRegString(HKEY_LOCAL_MACHINE, kAppPaths, "Path", SampleClientFolder() + ";"); }, nullptr,
-         {}},
+         [](FleetTest&) {
+             SetRegString(HKEY_LOCAL_MACHINE, kAppPaths, "Path", SampleClientFolder() + ";");
+             SetRegString(HKEY_LOCAL_MACHINE, kAppPaths, "", kProgramNotThere);
+         },
+         nullptr, {}},
         {"PathQuoted", L"/noui /exitcode {log}", 0,
          {ClientFolderLine(L"c:\\program files\\diziva\\zezuruvur",
                            std::wstring(kRegistration) +
@@ -1028,6 +1038,7 @@ std::vector<Situation> Situations()
          kTheClient, {},
          [](FleetTest&) {
              SetRegString(HKEY_LOCAL_MACHINE, kAppPaths, "Path", "\"" + SampleClientFolder() + "\\\"");
+             SetRegString(HKEY_LOCAL_MACHINE, kAppPaths, "", kProgramNotThere);
          },
          nullptr, {}},
         {"PathGoneButItsProgramThere", L"/noui /exitcode {log}", 0,
@@ -1266,7 +1277,8 @@ std::vector<Situation> Situations()
              EXPECT_TRUE(took != std::string::npos && std::sscanf(log.c_str() + took, "; took %lf s;", &seconds) == 1)
                  << log;
              // The system's clock may tick coarser than the program's counter.
-             EXPECT_TRUE(seconds >= 0 && seconds <= wall + 0.016) << seconds << " s of a run of " << wall << " s";
+             // A run that removes the client takes some milliseconds.
+             EXPECT_TRUE(seconds > 0 && seconds <= wall + 0.016) << seconds << " s of a run of " << wall << " s";
              return code;
          },
          {}},

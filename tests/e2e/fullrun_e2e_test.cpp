@@ -736,6 +736,34 @@ TEST_F(UnattendedRunTest, FileInUseGoesAtTheNextRestart)
     EXPECT_FALSE(FileExists(inUse));
 }
 
+// The removal record lies in the registry's native view, where a detection
+// rule reads it: on 64-bit Windows not below Wow6432Node, although the
+// program is a 32-bit one.
+TEST_F(UnattendedRunTest, RemovalRecordIsWrittenInTheNativeView)
+{
+    const char record[] = "SOFTWARE\\TarvikVelquor\\ZezurUvur Removal";
+    EXPECT_EQ(0, m_program.Run("/noui /record /exitcode " + LogSwitch("record.log")));
+    for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+        SCOPED_TRACE(view == KEY_WOW64_64KEY ? "64-bit view" : "32-bit view");
+        HKEY key = NULL;
+        const LONG rc = RegOpenKeyExA(HKEY_LOCAL_MACHINE, record, 0, KEY_QUERY_VALUE | view, &key);
+        // Where both views are one (32-bit Windows), the record is in both.
+        const bool wanted = view == KEY_WOW64_64KEY || !std::getenv("CLEANUP_EXPECT_WOW64");
+        EXPECT_EQ(wanted, rc == ERROR_SUCCESS) << Win32ErrorText(static_cast<DWORD>(rc));
+        if (rc != ERROR_SUCCESS)
+            continue;
+        DWORD outcome = 99;
+        DWORD cb = sizeof outcome;
+        EXPECT_EQ(ERROR_SUCCESS, RegGetValueA(key, NULL, "Outcome", RRF_RT_REG_DWORD, NULL, &outcome, &cb));
+        EXPECT_EQ(0u, outcome);
+        RegCloseKey(key);
+    }
+    for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+        RegDeleteKeyExA(HKEY_LOCAL_MACHINE, record, view, 0);
+        RegDeleteKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\TarvikVelquor", view, 0);
+    }
+}
+
 // A small information file of its own, so that each outcome can be made.
 TEST_F(UnattendedRunTest, ExitCodeTellsTheOutcomeOnlyWhenAskedFor)
 {
