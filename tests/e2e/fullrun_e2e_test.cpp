@@ -748,7 +748,8 @@ TEST_F(UnattendedRunTest, RemovalRecordIsWrittenInTheNativeView)
         HKEY key = NULL;
         const LONG rc = RegOpenKeyExA(HKEY_LOCAL_MACHINE, record, 0, KEY_QUERY_VALUE | view, &key);
         // Where both views are one (32-bit Windows), the record is in both.
-        const bool wanted = view == KEY_WOW64_64KEY || !std::getenv("CLEANUP_EXPECT_WOW64");
+        const bool sixtyFourBitWindows = sizeof(void*) == 8 || RunsUnderWow64();
+        const bool wanted = view == KEY_WOW64_64KEY || !sixtyFourBitWindows;
         EXPECT_EQ(wanted, rc == ERROR_SUCCESS) << Win32ErrorText(static_cast<DWORD>(rc));
         if (rc != ERROR_SUCCESS)
             continue;
