@@ -8,6 +8,7 @@
 #include "app/runlock.h"
 #include "app/runsetup.h"
 #include "app/switches.h"
+#include "app/teereporter.h"
 #include "app/texts.h"
 #include "app/windowreporter.h"
 #include "common/files.h"

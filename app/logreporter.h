@@ -3,7 +3,10 @@
 // it happens, so a run that is killed leaves what it did so far.
 #pragma once
 
-#include "app/windowreporter.h"
+#include <memory>
+#include <string>
+
+#include "run/reporter.h"
 #include "framework/handles.h"
 
 class CLogReporter : public CRunReporter {

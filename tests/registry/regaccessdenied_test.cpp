@@ -8,6 +8,7 @@
 
 #include "app/cleanupapp.h"
 #include "app/logreporter.h"
+#include "app/teereporter.h"
 #include "app/windowreporter.h"
 #include "driver/uidriver.h"
 #include "registry/regaccess.h"
