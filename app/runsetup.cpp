@@ -4,7 +4,7 @@
 #include "common/messages.h"
 #include "common/paths.h"
 #include "reginfo/inifile.h"
-#include "removal/clientfolder.h"
+#include "app/clientfolder.h"
 #include "run/reporter.h"
 
 namespace {

@@ -21,3 +21,6 @@ StepResult RunFileStep(const RunContext& ctx, StepKind kind, const CString& fold
 // The run's two file steps.
 StepResult RemoveSystemFiles(const RunContext& ctx);
 StepResult RemoveLocalFiles(const RunContext& ctx);
+// The information file's section that lists the client's files in its
+// folder.
+extern const char kLocalFilesSection[];

@@ -11,7 +11,8 @@
 #   run         the run's data and the reporter interface
 #   registry    registry access, and the registry step
 #   removal     the file steps
-#   app         start-up, the command line, the reporters, the wiring
+#   app         start-up, the command line, the client folder's lookup,
+#               the reporters, the wiring
 #   res         the resource identifiers, shared with the resource script
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -13,7 +13,7 @@
 #include "driver/uidriver.h"
 #include "registry/regaccess.h"
 #include "regtestkeys.h"
-#include "removal/clientfolder.h"
+#include "app/clientfolder.h"
 #include "support/scratch.h"
 
 namespace {

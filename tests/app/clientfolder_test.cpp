@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "reginfo/profile.h"
-#include "removal/clientfolder.h"
+#include "app/clientfolder.h"
 #include "support/recordingreporter.h"
 #include "support/scratch.h"
 
