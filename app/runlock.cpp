@@ -49,9 +49,6 @@ NamespaceFunctions FindNamespaceFunctions()
             Kernel32Function<CloseNamespaceFn>("ClosePrivateNamespace")};
 }
 
-// A security descriptor made from SDDL, freed with LocalFree.
-typedef CUniqueAny<HLOCAL, decltype(&LocalFree), LocalFree> CUniqueLocal;
-
 // Full rights for the Administrators group and SYSTEM, no one else, none
 // inherited: for the namespace and the mutex in it.
 const wchar_t kAdministratorsOnly[] = L"D:P(A;;GA;;;BA)(A;;GA;;;SY)";

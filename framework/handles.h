@@ -68,6 +68,9 @@ typedef CUniqueAny<HANDLE, decltype(&CloseHandle), CloseHandle, InvalidHandleVal
 // A kernel object that fails as NULL: a process, a thread, a mutex, an
 // event, a token.
 typedef CUniqueAny<HANDLE, decltype(&CloseHandle), CloseHandle> CUniqueHandle;
+// Memory the system allocated for the caller to free with LocalFree (a
+// security descriptor made from its text, a SID's text).
+typedef CUniqueAny<HLOCAL, decltype(&LocalFree), LocalFree> CUniqueLocal;
 
 // The process's error mode set for a while: the owner holds the mode to put
 // back, and puts it back when it goes.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "framework/handles.h"
 #include "support/scratch.h"
 
 namespace {
@@ -14,46 +15,23 @@ const char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\E
 const char kUserShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 const char kAppPathsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\RurAzed.EXE";
 
-// One opened key, closed when it goes.
-class OpenedKey {
-public:
-    OpenedKey(HKEY root, const std::string& subKey, REGSAM access)
-        : m_rc(RegOpenKeyExA(root, subKey.c_str(), 0, access, &m_key))
-    {
-    }
-    ~OpenedKey()
-    {
-        if (m_rc == ERROR_SUCCESS)
-            RegCloseKey(m_key);
-    }
-    OpenedKey(const OpenedKey&) = delete;
-    OpenedKey& operator=(const OpenedKey&) = delete;
+// The key opened with access; none where it cannot be opened.
+CUniqueKey OpenedKey(HKEY root, const std::string& subKey, REGSAM access)
+{
+    CUniqueKey key;
+    if (RegOpenKeyExA(root, subKey.c_str(), 0, access, key.put()) != ERROR_SUCCESS)
+        key.release();
+    return key;
+}
 
-    LONG Result() const { return m_rc; }
-    HKEY Get() const { return m_rc == ERROR_SUCCESS ? m_key : NULL; }
-
-private:
-    HKEY m_key = NULL;
-    LONG m_rc;
-};
-
-// A security descriptor from its text, freed when it goes.
-class SecurityDescriptor {
-public:
-    explicit SecurityDescriptor(const char* text)
-    {
-        if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(text, SDDL_REVISION_1, &m_sd, NULL))
-            m_sd = NULL;
-    }
-    ~SecurityDescriptor() { LocalFree(m_sd); }
-    SecurityDescriptor(const SecurityDescriptor&) = delete;
-    SecurityDescriptor& operator=(const SecurityDescriptor&) = delete;
-
-    PSECURITY_DESCRIPTOR Get() const { return m_sd; }
-
-private:
-    PSECURITY_DESCRIPTOR m_sd = NULL;
-};
+// A security descriptor from its text; none where the text is not one.
+CUniqueLocal SecurityDescriptor(const char* text)
+{
+    PSECURITY_DESCRIPTOR sd = NULL;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(text, SDDL_REVISION_1, &sd, NULL))
+        sd = NULL;
+    return CUniqueLocal(sd);
+}
 
 std::string ParentOf(const std::string& path)
 {
@@ -81,9 +59,9 @@ std::string HighestMissingKey(HKEY root, const std::string& subKey)
 
 void DeleteValue(HKEY root, const std::string& subKey, const std::string& name)
 {
-    OpenedKey key(root, subKey, KEY_SET_VALUE);
-    if (key.Get())
-        RegDeleteValueA(key.Get(), name.empty() ? NULL : name.c_str());
+    const CUniqueKey key = OpenedKey(root, subKey, KEY_SET_VALUE);
+    if (key.get())
+        RegDeleteValueA(key.get(), name.empty() ? NULL : name.c_str());
 }
 
 // The key that nothing may open for deletion: every access denied to
@@ -97,8 +75,8 @@ bool CreateGuardKey(HKEY root, const std::string& subKey)
         return true;   // left by a test that could not remove it: it guards all the same
     if (rc != ERROR_SUCCESS)
         return false;
-    const SecurityDescriptor denyAll("D:(D;;KA;;;WD)");
-    const LONG set = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, denyAll.Get());
+    const CUniqueLocal denyAll = SecurityDescriptor("D:(D;;KA;;;WD)");
+    const LONG set = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, denyAll.get());
     RegCloseKey(key);
     return set == ERROR_SUCCESS;
 }
@@ -106,9 +84,9 @@ bool CreateGuardKey(HKEY root, const std::string& subKey)
 void RemoveGuardKey(HKEY root, const std::string& subKey)
 {
     {
-        OpenedKey key(root, subKey, WRITE_DAC);
-        const SecurityDescriptor allowAll("D:(A;;KA;;;WD)");
-        if (!key.Get() || RegSetKeySecurity(key.Get(), DACL_SECURITY_INFORMATION, allowAll.Get()) != ERROR_SUCCESS)
+        const CUniqueKey key = OpenedKey(root, subKey, WRITE_DAC);
+        const CUniqueLocal allowAll = SecurityDescriptor("D:(A;;KA;;;WD)");
+        if (!key.get() || RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, allowAll.get()) != ERROR_SUCCESS)
             return;
     }
     RegDeleteKeyA(root, subKey.c_str());
@@ -118,11 +96,11 @@ void RemoveGuardKey(HKEY root, const std::string& subKey)
 std::vector<std::string> FirstSubkeys(HKEY root, const std::string& subKey)
 {
     std::vector<std::string> names;
-    OpenedKey key(root, subKey, KEY_ENUMERATE_SUB_KEYS);
+    const CUniqueKey key = OpenedKey(root, subKey, KEY_ENUMERATE_SUB_KEYS);
     char name[256];
-    for (DWORD index = 0; key.Get() && index < 2; ++index) {
+    for (DWORD index = 0; key.get() && index < 2; ++index) {
         DWORD cch = sizeof name;
-        if (RegEnumKeyExA(key.Get(), index, name, &cch, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
+        if (RegEnumKeyExA(key.get(), index, name, &cch, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
             break;
         names.push_back(name);
     }
@@ -209,9 +187,9 @@ HostileInstall::~HostileInstall()
             DeleteValue(HKEY_CURRENT_USER, saved->subKey, saved->name);
             continue;
         }
-        OpenedKey key(HKEY_CURRENT_USER, saved->subKey, KEY_SET_VALUE);
-        if (key.Get())
-            RegSetValueExA(key.Get(), saved->name.c_str(), 0, saved->type, saved->data.data(),
+        const CUniqueKey key = OpenedKey(HKEY_CURRENT_USER, saved->subKey, KEY_SET_VALUE);
+        if (key.get())
+            RegSetValueExA(key.get(), saved->name.c_str(), 0, saved->type, saved->data.data(),
                            static_cast<DWORD>(saved->data.size()));
     }
     for (const HostileItem& item : m_itemsInOldPlaces) {
@@ -275,9 +253,9 @@ void HostileInstall::PointShellFolder(const char* name, const std::string& folde
     for (const char* subKey : {kShellFoldersKey, kUserShellFoldersKey}) {
         SavedValue saved{subKey, name, false, REG_NONE, std::vector<BYTE>(4096)};
         {
-            OpenedKey key(HKEY_CURRENT_USER, subKey, KEY_QUERY_VALUE);
+            const CUniqueKey key = OpenedKey(HKEY_CURRENT_USER, subKey, KEY_QUERY_VALUE);
             DWORD cb = static_cast<DWORD>(saved.data.size());
-            saved.present = key.Get() && RegQueryValueExA(key.Get(), name, NULL, &saved.type, saved.data.data(),
+            saved.present = key.get() && RegQueryValueExA(key.get(), name, NULL, &saved.type, saved.data.data(),
                                                           &cb) == ERROR_SUCCESS;
             saved.data.resize(saved.present ? cb : 0);
         }
@@ -295,8 +273,12 @@ SystemTreeGuards::SystemTreeGuards()
         }
         SetRegString(tree.root, tree.subKey + "\\" + kSentinelKeyName, "", "deleted only with its system tree");
         EXPECT_TRUE(CreateGuardKey(tree.root, tree.subKey + "\\" + kGuardKeyName)) << TreeText(tree);
-        const OpenedKey probe(tree.root, tree.subKey + "\\" + kGuardKeyName, KEY_ALL_ACCESS);
-        EXPECT_EQ(ERROR_ACCESS_DENIED, probe.Result()) << "the guard of " << TreeText(tree) << " can be opened";
+        CUniqueKey probe;
+        const LONG rc = RegOpenKeyExA(tree.root, (tree.subKey + "\\" + kGuardKeyName).c_str(), 0, KEY_ALL_ACCESS,
+                                      probe.put());
+        if (rc != ERROR_SUCCESS)
+            probe.release();
+        EXPECT_EQ(ERROR_ACCESS_DENIED, rc) << "the guard of " << TreeText(tree) << " can be opened";
         EXPECT_EQ((std::vector<std::string>{kSentinelKeyName, kGuardKeyName}), FirstSubkeys(tree.root, tree.subKey))
             << "the first keys of " << TreeText(tree);
     }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "framework/handles.h"
+
 namespace {
 
 const char kTestRoot[] = "C:\\cleanup-tests";
@@ -57,31 +59,31 @@ std::string KeyText(HKEY root, const std::string& subKey)
     return RootKeyName(root) + "\\" + subKey;
 }
 
-class Key {
-public:
-    explicit Key(HKEY root, const std::string& subKey, bool create)
-    {
-        LONG rc = create ? RegCreateKeyExA(root, subKey.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &m_h, NULL)
-                         : RegOpenKeyExA(root, subKey.c_str(), 0, KEY_READ, &m_h);
-        if (rc != ERROR_SUCCESS)
-            m_h = NULL;
-        if (create && !m_h)
-            ADD_FAILURE() << "cannot create or open the key " << KeyText(root, subKey) << " ("
-                          << Win32ErrorText(static_cast<DWORD>(rc)) << ")";
-    }
-    ~Key() { if (m_h) RegCloseKey(m_h); }
-    Key(const Key&) = delete;
-    Key& operator=(const Key&) = delete;
-    HKEY get() const { return m_h; }
+// The key, made where it is not there; a failure of the test where it
+// cannot be made or opened.
+CUniqueKey CreatedKey(HKEY root, const std::string& subKey)
+{
+    CUniqueKey key;
+    const LONG rc = RegCreateKeyExA(root, subKey.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, key.put(), NULL);
+    if (rc != ERROR_SUCCESS)
+        ADD_FAILURE() << "cannot create or open the key " << KeyText(root, subKey) << " ("
+                      << Win32ErrorText(static_cast<DWORD>(rc)) << ")";
+    return key;
+}
 
-private:
-    HKEY m_h = NULL;
-};
+// The key opened to read; none where it cannot be opened.
+CUniqueKey ReadableKey(HKEY root, const std::string& subKey)
+{
+    CUniqueKey key;
+    if (RegOpenKeyExA(root, subKey.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS)
+        key.release();
+    return key;
+}
 
 void SetRegData(HKEY root, const std::string& subKey, const std::string& name, DWORD type, const BYTE* data,
                 DWORD cb)
 {
-    Key key(root, subKey, true);
+    const CUniqueKey key = CreatedKey(root, subKey);
     if (!key.get())
         return;
     LONG rc = RegSetValueExA(key.get(), name.empty() ? NULL : name.c_str(), 0, type, data, cb);
@@ -347,25 +349,25 @@ void SetRegMultiString(HKEY root, const std::string& subKey, const std::string& 
 
 void CreateRegKey(HKEY root, const std::string& subKey)
 {
-    Key key(root, subKey, true);
+    const CUniqueKey key = CreatedKey(root, subKey);
 }
 
 bool RegKeyExists(HKEY root, const std::string& subKey)
 {
-    Key key(root, subKey, false);
+    const CUniqueKey key = ReadableKey(root, subKey);
     return key.get() != NULL;
 }
 
 bool RegValueExists(HKEY root, const std::string& subKey, const std::string& name)
 {
-    Key key(root, subKey, false);
+    const CUniqueKey key = ReadableKey(root, subKey);
     return key.get() && RegQueryValueExA(key.get(), name.empty() ? NULL : name.c_str(), NULL, NULL, NULL, NULL) ==
                             ERROR_SUCCESS;
 }
 
 std::string GetRegString(HKEY root, const std::string& subKey, const std::string& name)
 {
-    Key key(root, subKey, false);
+    const CUniqueKey key = ReadableKey(root, subKey);
     if (!key.get())
         return "";
     char buf[4096] = {0};
