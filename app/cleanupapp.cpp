@@ -16,10 +16,10 @@
 #include "common/paths.h"
 #include "framework/handles.h"
 #include "registry/regaccess.h"
-#include "registry/regcleaner.h"
+#include "steps/regcleaner.h"
 #include "registry/removalrecord.h"
-#include "removal/filestep.h"
-#include "removal/usersteps.h"
+#include "steps/filestep.h"
+#include "steps/usersteps.h"
 #include "res/resource.h"
 
 CCleanupApp theApp;

@@ -3,6 +3,7 @@
 // default.
 #include "app/clientfolder.h"
 
+#include "run/client.h"
 #include "run/reporter.h"
 #include "common/files.h"
 #include "common/messages.h"
@@ -11,10 +12,8 @@
 #include "reginfo/inientry.h"
 #include "reginfo/inifile.h"
 #include "registry/regaccess.h"
-#include "registry/regcleaner.h"
 #include "registry/systemkeys.h"
-#include "removal/entrypath.h"
-#include "removal/filestep.h"
+#include "steps/entrypath.h"
 
 namespace {
 

@@ -8,9 +8,10 @@
 #   common      messages, texts, paths and files
 #   reginfo     the information file's readers
 #   progress    the percent bar and the progress dialog
-#   run         the run's data and the reporter interface
-#   registry    registry access, and the registry step
-#   removal     the file steps
+#   registry    registry access: keys, values, hives, the removal record
+#   run         the run's data, the client it removes, the reporter
+#               interface
+#   steps       every step of the run and the file-list engine
 #   app         start-up, the command line, the client folder's lookup,
 #               the reporters, the wiring
 #   res         the resource identifiers, shared with the resource script
@@ -22,10 +23,10 @@ declare -A allowed=(
     [common]="common framework res"
     [reginfo]="reginfo common framework"
     [progress]="progress common framework res"
-    [run]="run reginfo common framework"
-    [registry]="registry run reginfo common framework"
-    [removal]="removal run registry reginfo common framework"
-    [app]="app removal registry run progress reginfo common framework res"
+    [registry]="registry common framework"
+    [run]="run registry reginfo common framework"
+    [steps]="steps run registry reginfo common framework"
+    [app]="app steps run registry progress reginfo common framework res"
 )
 
 wrong=0

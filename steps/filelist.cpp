@@ -1,13 +1,13 @@
 // The file-list engine: deletes the files that one list names from one
 // folder, telling the run's reporter as it goes (each file looked for and
 // removed, a question for each file that stays, Cancel between files).
-#include "removal/filelist.h"
+#include "steps/filelist.h"
 
 #include "common/files.h"
 #include "common/paths.h"
 #include "common/walk.h"
 #include "framework/fileexception.h"
-#include "removal/entrypath.h"
+#include "steps/entrypath.h"
 #include "run/reporter.h"
 
 namespace {

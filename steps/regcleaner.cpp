@@ -1,5 +1,6 @@
-#include "registry/regcleaner.h"
+#include "steps/regcleaner.h"
 
+#include "run/client.h"
 #include "run/reporter.h"
 #include "common/files.h"
 #include "common/paths.h"
@@ -8,41 +9,18 @@
 #include "registry/regaccess.h"
 #include "registry/systemkeys.h"
 
-const char kClientRegistrationKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\RurAzed.EXE";
-const wchar_t kClientProgram[] = L"RurAzed.exe";
-const char kRegistrySection[] = "ZezurUvur32";
-
 namespace {
 
-const char kAbsoluteSection[] = "ZezurUvur32";
 const char kRelativeSection[] = "Relative 32 bit Registry Entries";
 const char kClientToken[] = "[ZEZURUVUR]";
 const char kSystemToken[] = "[SYSTEM]";
 const char kDefaultValueItem[] = "@";
-const char* const kUninstallKeys[] = {"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
-                                     "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall"};
 const char kNotAllGone[] = "the client's files are not all gone";
 const char kUntilRestart[] = " until the next restart";
 const char kFindsFolder[] = ": a later run finds their folder by it";
 const char kShowsInstalled[] = ": software inventories tell by it that the client is installed";
 
 } // namespace
-
-BOOL IsUninstallEntryKey(LPCSTR subKey)
-{
-    CString path = subKey;
-    while (!path.IsEmpty() && path.ReverseFind('\\') == path.GetLength() - 1)
-        path = path.Left(path.GetLength() - 1);
-    const int slash = path.ReverseFind('\\');
-    if (slash <= 0)
-        return FALSE;
-    const CString parent = path.Left(slash);
-    for (const char* uninstall : kUninstallKeys) {
-        if (IsSameKeyPath(parent, uninstall))
-            return TRUE;
-    }
-    return FALSE;
-}
 
 CRegCleaner::CRegCleaner(const RunContext& ctx, KeepRegistrations keep)
     : m_ctx(ctx), m_entries(10), m_keep(keep), m_hUserHive(NULL)
@@ -76,12 +54,12 @@ void CRegCleaner::RunInto(StepResult* pStep)
     // Without the first section the second is not read either: whatever
     // either lists is left unseen. The running account's pass has said so
     // once for every user.
-    if (!LoadSection(kAbsoluteSection)) {
+    if (!LoadSection(kRegistrySection)) {
         if (!m_hUserHive)
             MarkIncomplete(m_ctx, pStep,
                            CString("the registry entries were not looked at: the information file has no "
                                    "entries in section [") +
-                               kAbsoluteSection + "]");
+                               kRegistrySection + "]");
         return;
     }
     CleanEntries(FALSE, pStep);

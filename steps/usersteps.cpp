@@ -1,4 +1,4 @@
-#include "removal/usersteps.h"
+#include "steps/usersteps.h"
 
 #include <shlobj.h>
 
@@ -10,7 +10,7 @@
 #include "common/paths.h"
 #include "common/walk.h"
 #include "registry/regaccess.h"
-#include "registry/regcleaner.h"
+#include "steps/regcleaner.h"
 #include "registry/userhives.h"
 #include "run/reporter.h"
 

@@ -1,6 +1,7 @@
-// What the SYSTEM-folder step and the local-files step share: check the
-// folder's drive, read the step's file list, hand it to the engine and turn
-// the engine's result into one message.
+// The run's two file steps, the SYSTEM folder's and the client folder's,
+// and what they share: check the folder's drive, read the step's file
+// list, hand it to the engine and turn the engine's result into one
+// message.
 #pragma once
 
 #include <string>
@@ -21,6 +22,3 @@ StepResult RunFileStep(const RunContext& ctx, StepKind kind, const CString& fold
 // The run's two file steps.
 StepResult RemoveSystemFiles(const RunContext& ctx);
 StepResult RemoveLocalFiles(const RunContext& ctx);
-// The information file's section that lists the client's files in its
-// folder.
-extern const char kLocalFilesSection[];

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/messages.h"
-#include "removal/usersteps.h"
+#include "steps/usersteps.h"
 
 TEST(ProfileFolders, TheUsersOwnReferencesAreTheUsersAndNoOneElses)
 {

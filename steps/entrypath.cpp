@@ -1,4 +1,4 @@
-#include "removal/entrypath.h"
+#include "steps/entrypath.h"
 
 namespace {
 

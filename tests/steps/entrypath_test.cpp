@@ -2,7 +2,7 @@
 // engine's own tests show what a refused entry then does.
 #include <gtest/gtest.h>
 
-#include "removal/entrypath.h"
+#include "steps/entrypath.h"
 
 TEST(IsEntryInsideFolder, RefusesEveryWayOutOfTheFolder)
 {

@@ -1,10 +1,11 @@
-#include "removal/filestep.h"
+#include "steps/filestep.h"
 
+#include "run/client.h"
 #include "run/reporter.h"
 #include "common/files.h"
 #include "common/paths.h"
 #include "reginfo/inifile.h"
-#include "removal/filelist.h"
+#include "steps/filelist.h"
 
 namespace {
 
@@ -92,4 +93,25 @@ StepResult RunFileStep(const RunContext& ctx, StepKind kind, const CString& fold
         break;
     }
     return step;
+}
+
+StepResult RemoveSystemFiles(const RunContext& ctx)
+{
+    // The files are asked for as the system spells the folder, and reached
+    // from the folder itself, opened by that name: under WoW64 the system
+    // gives a 32-bit program its own SYSTEM folder by it, which a walk from
+    // the drive's root would leave.
+    return RunFileStep(ctx, stepSystemFiles, AddBackslash(ctx.systemFolder), kSystemFilesSection,
+                       "SYSTEM folder files", ctx.systemFolder);
+}
+
+StepResult RemoveLocalFiles(const RunContext& ctx)
+{
+    // The files are asked for as the folder was found, in wide text where
+    // the ANSI code page lacks some of its characters.
+    const std::wstring folder =
+        AddBackslashW(ctx.clientFolderAsFound.empty() ? WidenAnsi(ctx.clientFolder) : ctx.clientFolderAsFound);
+    const BOOL ansi = IsAnsiText(folder);
+    return RunFileStep(ctx, stepClientFiles, NarrowToAnsi(folder), kLocalFilesSection, "client folder files",
+                       CString(), ansi ? std::wstring() : folder);
 }

@@ -8,7 +8,7 @@
 #include "dialogtexts.h"
 #include "driver/uidriver.h"
 #include "framework/wnd.h"
-#include "removal/filestep.h"
+#include "steps/filestep.h"
 #include "support/scratch.h"
 #include "support/testrun.h"
 

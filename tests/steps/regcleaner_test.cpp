@@ -12,7 +12,7 @@
 #include "common/paths.h"
 #include "driver/uidriver.h"
 #include "framework/handles.h"
-#include "registry/regcleaner.h"
+#include "steps/regcleaner.h"
 #include "support/registrylink.h"
 #include "support/scratch.h"
 #include "support/snapshot.h"

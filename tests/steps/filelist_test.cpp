@@ -10,7 +10,7 @@
 #include "dialogtexts.h"
 #include "driver/uidriver.h"
 #include "framework/wnd.h"
-#include "removal/filelist.h"
+#include "steps/filelist.h"
 #include "support/scratch.h"
 #include "support/recordingreporter.h"
 #include "support/testrun.h"

@@ -10,22 +10,6 @@
 
 class CIniEntry;
 
-// The client's App Paths registration, below HKEY_LOCAL_MACHINE: the run
-// finds the client's folder by its "Path" value.
-extern const char kClientRegistrationKey[];
-// The client's program, the file that registration is for.
-extern const wchar_t kClientProgram[];
-// The information file's section of the registry entries that are not
-// relative to a folder; it lists the client's Uninstall entry.
-extern const char kRegistrySection[];
-
-// Whether subKey below HKEY_LOCAL_MACHINE is a program's entry in the
-// system's list of installed programs (a key right below
-// SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall, or below the same
-// key in Wow6432Node), which software inventories read. Spelt as
-// IsSameKeyPath reads paths.
-BOOL IsUninstallEntryKey(LPCSTR subKey);
-
 // Which of the client's registrations a run keeps, whatever the
 // information file says: its App Paths registration, by which a later run
 // finds its folder, and the Uninstall entries the file lists, by which
