@@ -62,39 +62,18 @@ BOOL ChangeToFolder(LPCSTR folder, CRunReporter& reporter)
     return FALSE;
 }
 
-RunOutcome RunRemoval(RunContext& ctx)
+RunOutcome RunRemoval(const RunContext& ctx)
 {
     RunOutcome outcome;
-    const CString regInfoPath = RegInfoPathBesideProgram();
-    if (!PathExists(regInfoPath, FALSE)) {
-        ctx.regInfoPath = regInfoPath;
-        ctx.reporter.RunStarted(ctx);
-        ctx.reporter.Notice({msgRegInfoNotFound, noticeError, stepNone, {regInfoPath}});
-        return outcome;
-    }
-    // Read once, here, for every step. A file that is there but cannot be
-    // read (another program holds it without sharing, or the account may
-    // not read it) would otherwise read as a file that lists nothing.
-    ctx.regInfoPath = regInfoPath;
-    const DWORD readError = ReadRegInfo(ctx);
-    if (readError != ERROR_SUCCESS) {
-        ctx.reporter.RunStarted(ctx);
-        ctx.reporter.Notice({msgRegInfoUnreadable, noticeError, stepNone, {regInfoPath, ErrorText(readError)}});
-        return outcome;
-    }
     outcome.started = TRUE;
-    ResolveRunContext(ctx);
-    ctx.reporter.RunStarted(ctx);
-    for (const CString& reason : ctx.unresolved) {
+    for (const Reason& reason : ctx.unresolved) {
         ctx.reporter.Incomplete(reason);
         outcome.incomplete.push_back(reason);
     }
 
-    ctx.reporter.ShowBusy(TRUE);
     EndStep(ctx, &outcome, RemoveSystemFiles(ctx));
     const StepResult localFiles = RemoveLocalFiles(ctx);
     EndStep(ctx, &outcome, localFiles);
-    ctx.reporter.ShowBusy(FALSE);
 
     // While any of the client's files is still there, its registration is
     // what lets a later run find them, and its Uninstall entry what tells
@@ -102,7 +81,6 @@ RunOutcome RunRemoval(RunContext& ctx)
     // last of them.
     EndStep(ctx, &outcome, CRegCleaner(ctx, RegistrationsToKeep(localFiles)).Run());
 
-    ctx.reporter.ShowBusy(TRUE);
     EndStep(ctx, &outcome, RemoveFixedTrees(ctx));
     EndStep(ctx, &outcome, RemoveShortcuts(ctx));
     // The running account is one of the users; the others' items, and all
@@ -111,7 +89,6 @@ RunOutcome RunRemoval(RunContext& ctx)
         RemoveFromEveryProfile(ctx, [&](const StepResult& step) { EndStep(ctx, &outcome, step); });
         EndStep(ctx, &outcome, RemoveAllUsersShortcuts(ctx));
     }
-    ctx.reporter.ShowBusy(FALSE);
     return outcome;
 }
 
@@ -187,22 +164,21 @@ BOOL IsUnattended(const RunSwitches& switches, BOOL seen)
 // names, so that no log's last line is an earlier run's: the header, why,
 // and the closing line with the exit code. A log that cannot be opened is
 // not written; the refusal is told as it is without a log.
-void RecordRefusedLine(const RunSwitches& switches, const std::wstring& cmdLine, BOOL seen)
+void RecordRefusedLine(const RunSwitches& switches, const RunStartedBy& startedBy)
 {
     for (const std::wstring& path : switches.logPaths) {
         CString whyNot;
         const std::unique_ptr<CLogReporter> log = CLogReporter::OpenFile(path, &whyNot);
         if (!log)
             continue;
-        log->DescribeStart(cmdLine, switches.showUI, seen);
-        log->LineRefused(RefusedLineReason(switches.givenTwice), switches.badWord);
+        log->LineRefused(startedBy, RefusedLineReason(switches.givenTwice), switches.badWord);
         log->RunEnded(RunOutcome(), exitBadCommandLine, exitBadCommandLine);
     }
 }
 
 } // namespace
 
-RemovalRecord RemovalRecordOf(const RunOutcome& outcome, const RunContext& ctx, const std::wstring& logPath)
+RemovalRecord RemovalRecordOf(const RunOutcome& outcome, const CProfile* regInfo, const std::wstring& logPath)
 {
     RemovalRecord record;
     record.outcome = static_cast<DWORD>(ExitCodeFor(outcome));
@@ -214,8 +190,8 @@ RemovalRecord RemovalRecordOf(const RunOutcome& outcome, const RunContext& ctx, 
     GetSystemTimeAsFileTime(&now);
     record.finished = WidenAnsi(UtcTimeText(now));
     record.version = WidenAnsi(ProgramVersion());
-    if (ctx.regInfoRead)
-        record.informationFile = WidenAnsi(ctx.regInfo.Source().sha256.c_str());
+    if (regInfo)
+        record.informationFile = WidenAnsi(regInfo->Source().sha256.c_str());
     record.log = logPath;
     return record;
 }
@@ -226,10 +202,10 @@ namespace {
 // reporter, never in a box; where neither a log nor the standard error's
 // reporter takes it (writtenDown FALSE), on the standard error directly.
 // The exit code stays the run's.
-void LeaveRemovalRecord(const RunOutcome& outcome, const RunContext& ctx, const std::wstring& logPath,
+void LeaveRemovalRecord(const RunOutcome& outcome, const CProfile* regInfo, const std::wstring& logPath,
                         CRunReporter& reporter, BOOL writtenDown)
 {
-    const LONG rc = WriteRemovalRecord(RemovalRecordOf(outcome, ctx, logPath));
+    const LONG rc = WriteRemovalRecord(RemovalRecordOf(outcome, regInfo, logPath));
     if (rc == ERROR_SUCCESS)
         return;
     const DWORD error = static_cast<DWORD>(rc);
@@ -265,8 +241,9 @@ CCleanupApp::~CCleanupApp()
 
 BOOL CCleanupApp::InitInstance()
 {
-    const std::wstring cmdLine = ArgumentsW();
-    RunSwitches switches = ParseSwitches(cmdLine);
+    RunStartedBy startedBy;
+    startedBy.commandLine = ArgumentsW();
+    RunSwitches switches = ParseSwitches(startedBy.commandLine);
     SetAppTitle(LoadResString(IDS_APP_TITLE));
     // Where nobody can see a window (a service's window station, a job run
     // as SYSTEM), a box would wait for ever: whatever the line asks, the
@@ -276,6 +253,8 @@ BOOL CCleanupApp::InitInstance()
     const BOOL seen = IsWindowStationVisible();
     if (!seen)
         switches.showUI = FALSE;
+    startedBy.interactive = switches.showUI;
+    startedBy.windowsSeen = seen;
 
     // Asking for help never removes anything, whatever else the line holds.
     if (switches.help || switches.version) {
@@ -286,7 +265,7 @@ BOOL CCleanupApp::InitInstance()
     // A line that names the administrator switches is taken at its word:
     // one it does not understand is not guessed at, and nothing runs.
     if (!switches.badWord.empty()) {
-        RecordRefusedLine(switches, cmdLine, seen);
+        RecordRefusedLine(switches, startedBy);
         TellBeforeRun(switches, BadSwitchText(Printable(switches.badWord), switches.givenTwice),
                       MB_OK | MB_ICONEXCLAMATION, STD_ERROR_HANDLE);
         m_nExitCode = exitBadCommandLine;
@@ -306,8 +285,6 @@ BOOL CCleanupApp::InitInstance()
     else if (switches.preview)
         log = CLogReporter::OpenStandardOutput();
 
-    if (log)
-        log->DescribeStart(cmdLine, switches.showUI, seen);
     CWindowReporter windows(WindowsShownFor(switches, seen), pParentWnd, switches.preview && switches.showUI);
     windows.ListGoesTo(NarrowToAnsi(switches.logPath));
     // Without a log, what a box would have said goes to the standard error.
@@ -325,10 +302,11 @@ BOOL CCleanupApp::InitInstance()
     setlocale(LC_ALL, ".ACP");
     ChangeToFolder(GetExeFolder(FALSE), reporter);
 
-    RunContext ctx(reporter);
-    ctx.preview = switches.preview;
-    ctx.scheduleAtRestart = switches.scheduleAtRestart;
-    ctx.allUsers = switches.allUsers;
+    RunSettings settings;
+    settings.startedBy = startedBy;
+    settings.preview = switches.preview;
+    settings.scheduleAtRestart = switches.scheduleAtRestart;
+    settings.allUsers = switches.allUsers;
 
     // The removal record tells a distribution tool's detection rule what
     // the run came to. A preview changes nothing and leaves none; a run
@@ -349,24 +327,26 @@ BOOL CCleanupApp::InitInstance()
         if (leavesRecord) {
             const CRunLock lock;
             if (!lock.IsBusy())
-                LeaveRemovalRecord(outcome, ctx, std::wstring(), reporter, writtenDown);
+                LeaveRemovalRecord(outcome, nullptr, std::wstring(), reporter, writtenDown);
         }
     } else {
         const CRunLock lock;
-        ctx.runLock = lock.Kind();
-        ctx.runLockError = lock.NamespaceError();
-        if (lock.IsBusy()) {
-            outcome.anotherRun = TRUE;
-            ctx.regInfoPath = RegInfoPathBesideProgram();
-            reporter.RunStarted(ctx);
-            reporter.Notice({msgAnotherRun, noticeError, stepNone, {}});
+        settings.runLock = lock.Kind();
+        settings.runLockError = lock.NamespaceError();
+        settings.lockedOut = lock.IsBusy();
+        const RunStart start = StartRun(settings, reporter);
+        reporter.RunStarted(start.ctx);
+        if (!start.started) {
+            outcome.anotherRun = settings.lockedOut;
+            reporter.Notice(start.whyNot);
         } else {
-            outcome = RunRemoval(ctx);
-            // Written while the lock is held, so that two runs' records
-            // never mix.
-            if (leavesRecord)
-                LeaveRemovalRecord(outcome, ctx, log ? log->Path() : std::wstring(), reporter, writtenDown);
+            outcome = RunRemoval(start.ctx);
         }
+        // Written while the lock is held, so that two runs' records never
+        // mix; a run that another run's lock kept out leaves none.
+        if (leavesRecord && !settings.lockedOut)
+            LeaveRemovalRecord(outcome, start.ctx.regInfoRead ? &start.ctx.regInfo : nullptr,
+                               log ? log->Path() : std::wstring(), reporter, writtenDown);
     }
     const int outcomeCode = ExitCodeFor(outcome);
     // A preview changes nothing, so it ends with 0 whatever it found.

@@ -24,11 +24,10 @@ private:
 
 extern CCleanupApp theApp;
 
-// The whole run on a context whose switches are set: checks for the
-// information file, resolves the folders and tokens, then runs every step
-// in its fixed order, telling the context's reporter. Returns what the run
-// did to its items.
-RunOutcome RunRemoval(RunContext& ctx);
+// The whole run on a started run's context (StartRun): what could not be
+// resolved, then every step in its fixed order, telling the context's
+// reporter. Returns what the run did to its items.
+RunOutcome RunRemoval(const RunContext& ctx);
 
 // What the windows of a run with these switches show: everything in an
 // interactive run; in a silent run the few errors it has always shown,
@@ -39,9 +38,9 @@ RunOutcome RunRemoval(RunContext& ctx);
 // silent run shows any.
 CWindowReporter::Shows WindowsShownFor(const RunSwitches& switches, BOOL seen);
 
-// The removal record of a run that ended with outcome, its log at logPath
-// ("" for none), finished now.
-RemovalRecord RemovalRecordOf(const RunOutcome& outcome, const RunContext& ctx, const std::wstring& logPath);
+// The removal record of a run that ended with outcome, having read regInfo
+// (null: none read), its log at logPath ("" for none), finished now.
+RemovalRecord RemovalRecordOf(const RunOutcome& outcome, const CProfile* regInfo, const std::wstring& logPath);
 
 // Makes folder the current folder; a failure is told to the reporter.
 BOOL ChangeToFolder(LPCSTR folder, CRunReporter& reporter);

@@ -128,17 +128,17 @@ struct FolderClue {
 };
 
 // Tells why a registration could not be read, unless it is simply not there.
-void NoteUnread(std::vector<CString>* pUnread, const CString& keyPath, LONG code)
+void NoteUnread(std::vector<Reason>* pUnread, const CString& keyPath, LONG code)
 {
     if (code != ERROR_SUCCESS && !IsNotFoundCode(static_cast<DWORD>(code)))
-        pUnread->push_back(keyPath + " cannot be read (error " + ErrorNumber(static_cast<DWORD>(code)) + ")");
+        pUnread->push_back(MakeReason(unseenClue, {keyPath}, static_cast<DWORD>(code)));
 }
 
 // The folders that SharedDLLs values name after the listed local files: a
 // value named "C:\Zu\Dlls\zunet.dll" for the entry "Dlls\zunet.dll" names
 // "C:\Zu".
 void AddSharedDllClues(const CProfile& regInfo, const LanguageTokens& tokens, std::vector<FolderClue>* pClues,
-                       std::vector<CString>* pUnread)
+                       std::vector<Reason>* pUnread)
 {
     CStringList files;
     if (!IniKeyNames(regInfo, &files, kLocalFilesSection))
@@ -172,7 +172,7 @@ void AddSharedDllClues(const CProfile& regInfo, const LanguageTokens& tokens, st
 // The folders that the Uninstall entries the information file lists name:
 // where the program was installed, then the folders of its icon and of its
 // uninstaller.
-void AddUninstallClues(const CProfile& regInfo, std::vector<FolderClue>* pClues, std::vector<CString>* pUnread)
+void AddUninstallClues(const CProfile& regInfo, std::vector<FolderClue>* pClues, std::vector<Reason>* pUnread)
 {
     CObList entries;
     IniEntries(regInfo, &entries, kRegistrySection);
@@ -320,7 +320,7 @@ FoundClientFolder FindClientFolder(CRunReporter& reporter, const CProfile* regIn
 
     if (regInfo) {
         std::vector<FolderClue> clues;
-        std::vector<CString> unread;
+        std::vector<Reason> unread;
         AddSharedDllClues(*regInfo, tokens, &clues, &unread);
         AddUninstallClues(*regInfo, &clues, &unread);
         for (const FolderClue& clue : clues) {

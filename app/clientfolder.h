@@ -39,8 +39,8 @@ struct FoundClientFolder {
     // The code of opening the App Paths registration's key.
     LONG registrationError = ERROR_SUCCESS;
     // Where no registration names the folder: the client's other
-    // registrations that could not be read, and why.
-    std::vector<CString> unread;
+    // registrations that could not be read (unseenClue, the key), and why.
+    std::vector<Reason> unread;
 };
 
 // The client's folder. Its App Paths registration first, as wide text (a

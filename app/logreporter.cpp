@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "app/logwords.h"
 #include "app/runlock.h"
 #include "app/texts.h"
 #include "common/messages.h"
@@ -202,81 +203,6 @@ std::wstring PrintableText(const std::wstring& text)
     return printable;
 }
 
-LPCSTR OutcomeWord(ItemOutcome outcome)
-{
-    switch (outcome) {
-    case outcomeRemoved:
-        return "removed";
-    case outcomeMissing:
-        return "missing";
-    case outcomeFailed:
-        return "failed";
-    case outcomeRefused:
-        return "refused";
-    case outcomeScheduled:
-        return "at-restart";
-    case outcomeWouldRemove:
-        return "would-remove";
-    case outcomeKept:
-        return "kept";
-    default:
-        return "not-reached";
-    }
-}
-
-LPCSTR KindWord(ItemKind kind)
-{
-    switch (kind) {
-    case itemFile:
-        return "file";
-    case itemFolder:
-        return "folder";
-    case itemKey:
-        return "key";
-    default:
-        return "value";
-    }
-}
-
-namespace {
-
-// The words of an item's line before its name, and after it.
-CString ItemLead(const ItemResult& item)
-{
-    CString lead;
-    lead.Format("%-12s %-6s ", OutcomeWord(item.outcome), KindWord(item.kind));
-    return lead;
-}
-
-std::wstring ItemTail(const ItemResult& item)
-{
-    if (!item.linkAt.empty())
-        return L"  (a link on the way: " + item.linkAt + L")";
-    if (item.outcome == outcomeFailed)
-        return WidenAnsi("  (error " + Number(item.error) + ": " + ErrorText(item.error) + ")");
-    if (item.outcome == outcomeRefused || item.outcome == outcomeKept)
-        return WidenAnsi("  (" + item.why + ")");
-    return std::wstring();
-}
-
-// Whose an item or step is, where it is not the running account's or the
-// machine's.
-std::wstring ProfileTag(const std::wstring& profile)
-{
-    if (profile.empty())
-        return std::wstring();
-    return profile == kAllUsersProfile ? L"  (all users)" : L"  (profile " + profile + L")";
-}
-
-} // namespace
-
-std::wstring ItemLineW(const ItemResult& item)
-{
-    // The name as the system gave it, where it came as wide text.
-    const std::wstring name = item.wideName.empty() ? WidenAnsi(item.name) : item.wideName;
-    return WidenAnsi(ItemLead(item)) + name + ProfileTag(item.profile) + ItemTail(item);
-}
-
 CLogReporter::CLogReporter(CUniqueFile file)
     : m_file(std::move(file)), m_hFile(m_file.get()), m_bPreview(FALSE), m_dwProcessId(GetCurrentProcessId())
 {
@@ -350,19 +276,12 @@ void CLogReporter::WriteLineW(const std::wstring& text)
     WriteFile(m_hFile, line.data(), static_cast<DWORD>(line.size()), &cbWritten, NULL);
 }
 
-void CLogReporter::DescribeStart(const std::wstring& cmdLine, BOOL interactive, BOOL windowsSeen)
-{
-    m_cmdLine = cmdLine;
-    m_bInteractive = interactive;
-    m_bWindowsSeen = windowsSeen;
-}
-
-void CLogReporter::WriteStartLines(LPCSTR kind, const CString& mode)
+void CLogReporter::WriteStartLines(LPCSTR kind, const CString& mode, const RunStartedBy& startedBy)
 {
     WriteLine(CString(kind) + " started: " + LoadResString(IDS_APP_TITLE) + " " + ProgramVersion());
     WriteLineW(L"  program:          " + ProgramPath());
     WriteLine("  process id:       " + Number(m_dwProcessId));
-    WriteLineW(L"  command line:     " + m_cmdLine);
+    WriteLineW(L"  command line:     " + startedBy.commandLine);
     WriteLine("  user:             " + UserText());
     WriteLineW(L"  account:          " + AccountText());
     WriteLine("  system:           " + WindowsVersionText());
@@ -370,9 +289,9 @@ void CLogReporter::WriteStartLines(LPCSTR kind, const CString& mode)
     WriteLine("  mode:             " + mode);
 }
 
-void CLogReporter::LineRefused(const CString& reason, const std::wstring& word)
+void CLogReporter::LineRefused(const RunStartedBy& startedBy, const CString& reason, const std::wstring& word)
 {
-    WriteStartLines("run", "none: the command line is not taken, nothing is looked at");
+    WriteStartLines("run", "none: the command line is not taken, nothing is looked at", startedBy);
     WriteLineW(L"error        " + OneLine(reason) + L" | " + word);
 }
 
@@ -380,15 +299,15 @@ void CLogReporter::RunStarted(const RunContext& ctx)
 {
     m_bPreview = ctx.preview;
     CString mode = ctx.preview ? "preview, nothing is changed" : "removal";
-    mode += m_bInteractive ? ", interactive" : ", silent";
+    mode += ctx.startedBy.interactive ? ", interactive" : ", silent";
     // Why a run whose line asked for windows shows none.
-    if (!m_bWindowsSeen)
+    if (!ctx.startedBy.windowsSeen)
         mode += " (nobody can see this window station: no box is shown)";
     if (ctx.scheduleAtRestart)
         mode += ", files in use go at the next restart";
     if (ctx.allUsers)
         mode += ", every user profile";
-    WriteStartLines(ctx.preview ? "preview" : "run", mode);
+    WriteStartLines(ctx.preview ? "preview" : "run", mode, ctx.startedBy);
     const std::wstring lock = RunLockText(ctx);
     if (!lock.empty())
         WriteLineW(L"  run lock:         " + lock);
@@ -414,8 +333,6 @@ void CLogReporter::Notice(const RunNotice& notice)
     // A preview removes nothing: it has no outcome of a removal to tell.
     if (m_bPreview && kind == noticeOutcome)
         return;
-    if (kind == noticeOutcome)
-        m_strStepOutcome = text;
     WriteLineW((kind == noticeOutcome ? L"message      " : L"error        ") + OneLine(text));
 }
 
@@ -441,9 +358,9 @@ void CLogReporter::Item(const ItemResult& item)
     WriteLineW(ItemLineW(item));
 }
 
-void CLogReporter::Incomplete(const CString& reason)
+void CLogReporter::Incomplete(const Reason& reason)
 {
-    WriteLineW(L"incomplete   " + OneLine(reason));
+    WriteLineW(L"incomplete   " + OneLine(ReasonText(reason)));
 }
 
 void CLogReporter::StepEnded(const StepResult& step)
@@ -459,10 +376,14 @@ void CLogReporter::StepEnded(const StepResult& step)
     if (step.items.empty())
         line += " no items,";
     line = line.Left(line.GetLength() - 1);
-    // Why the step did less than its list, or what it said at its end.
-    const std::wstring note = step.note.IsEmpty() ? m_strStepOutcome : WidenAnsi(step.note);
-    m_strStepOutcome.clear();
-    WriteLineW(L"step ended   " + WidenAnsi(step.name) + ProfileTag(step.profile) + WidenAnsi(line) +
+    // Why the step did less than its list, or what it said at its end (a
+    // preview says nothing of a removal's outcome).
+    std::wstring note;
+    for (const Reason& reason : step.notes)
+        note += (note.empty() ? L"" : L"; ") + WidenAnsi(ReasonText(reason));
+    if (note.empty() && step.told && !m_bPreview)
+        note = NoticeTextW(step.outcome);
+    WriteLineW(L"step ended   " + WidenAnsi(StepName(step.kind)) + ProfileTag(step.profile) + WidenAnsi(line) +
                (note.empty() ? std::wstring() : L" | " + OneLine(note)));
 }
 

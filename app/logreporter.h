@@ -24,15 +24,11 @@ public:
     // The program's standard output, when the caller gave it one; else NULL.
     static std::unique_ptr<CLogReporter> OpenStandardOutput();
 
-    // What the header says of how the program was started. windowsSeen:
-    // FALSE where nobody can see the process's windows (its window station
-    // is not visible), so that the run shows none.
-    void DescribeStart(const std::wstring& cmdLine, BOOL interactive, BOOL windowsSeen);
     // The record of a command line the program does not take, instead of a
     // run's: the header's lines of the program and how it was started, and
     // why the line is not taken with the word that tells it. RunEnded
     // closes it.
-    void LineRefused(const CString& reason, const std::wstring& word);
+    void LineRefused(const RunStartedBy& startedBy, const CString& reason, const std::wstring& word);
     // The log's full path, for a log of its own; "" for the standard output.
     const std::wstring& Path() const { return m_path; }
 
@@ -42,7 +38,7 @@ public:
     void Answered(const ItemResult& item, int answer) override;
     BOOL FilesStarted(StepKind step) override;
     void Item(const ItemResult& item) override;
-    void Incomplete(const CString& reason) override;
+    void Incomplete(const Reason& reason) override;
     void StepEnded(const StepResult& step) override;
     void RunEnded(const RunOutcome& outcome, int outcomeCode, int exitCode) override;
 
@@ -55,14 +51,10 @@ private:
     HANDLE m_hFile;       // where the lines go: m_file's handle, or a borrowed one
     BOOL m_bPreview;
     DWORD m_dwProcessId;
-    std::wstring m_strStepOutcome;   // the outcome the step in hand told last
     // The header's lines of the program and how it was started, as far as
     // its mode line; kind: "run" or "preview".
-    void WriteStartLines(LPCSTR kind, const CString& mode);
+    void WriteStartLines(LPCSTR kind, const CString& mode, const RunStartedBy& startedBy);
 
-    std::wstring m_cmdLine;
-    BOOL m_bInteractive = TRUE;
-    BOOL m_bWindowsSeen = TRUE;
     std::wstring m_path;
     // When the run began, for its duration in the last line: the log is
     // opened before anything is looked at.
@@ -101,11 +93,3 @@ HANDLE StandardStream(DWORD stream);
 // command line) can then never end a line early or begin one that reads
 // as the program's own.
 std::wstring PrintableText(const std::wstring& text);
-
-// The words a log uses for an outcome and for a kind of item.
-LPCSTR OutcomeWord(ItemOutcome outcome);
-LPCSTR KindWord(ItemKind kind);
-// The line of one item, without the time stamp, with the name as the system
-// gave it where it came as wide text.
-std::wstring ItemLineW(const ItemResult& item);
-

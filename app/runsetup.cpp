@@ -1,65 +1,43 @@
 #include "app/runsetup.h"
 
+#include "app/clientfolder.h"
 #include "common/files.h"
 #include "common/messages.h"
 #include "common/paths.h"
 #include "reginfo/inifile.h"
-#include "app/clientfolder.h"
 #include "run/reporter.h"
 
 namespace {
 
 const char kLanguageSection[] = "Language Codes";
 
-} // namespace
-
+// The information file beside the program, lower-case.
 CString RegInfoPathBesideProgram()
 {
     CString path = GetExeFolder(TRUE) + kRegInfoFileName;
     return path.MakeLower();
 }
 
-DWORD ReadRegInfo(RunContext& ctx)
-{
-    if (ctx.regInfoPath.IsEmpty())
-        ctx.regInfoPath = RegInfoPathBesideProgram();
-    const DWORD error =
-        PathExists(ctx.regInfoPath, FALSE) ? ctx.regInfo.Read(ctx.regInfoPath) : static_cast<DWORD>(ERROR_FILE_NOT_FOUND);
-    ctx.regInfoRead = error == ERROR_SUCCESS;
-    return error;
-}
-
-LanguageTokens ReadLanguageTokens(const RunContext& ctx, BOOL* pFileMissing)
+// The two language tokens of the information file read into ctx.
+LanguageTokens ReadLanguageTokens(const RunContext& ctx)
 {
     LanguageTokens tokens;
-    const LPCSTR keys[] = {"Interface Language", "Writing Tools"};
-    CString* const values[] = {&tokens.interfaceToken, &tokens.writingToken};
-    for (int i = 0; i < 2; ++i) {
-        if (ctx.regInfoRead) {
-            *values[i] = IniValue(ctx.regInfo, kLanguageSection, keys[i]);
-        } else {
-            *values[i] = kIniEmpty;
-            ctx.reporter.Notice({msgFileNotFound, noticeError, stepNone, {ctx.regInfoPath}});
-            if (pFileMissing)
-                *pFileMissing = TRUE;
-        }
-        values[i]->MakeUpper();
-    }
+    tokens.interfaceToken = IniValue(ctx.regInfo, kLanguageSection, "Interface Language");
+    tokens.writingToken = IniValue(ctx.regInfo, kLanguageSection, "Writing Tools");
+    tokens.interfaceToken.MakeUpper();
+    tokens.writingToken.MakeUpper();
     return tokens;
 }
 
-void ResolveRunContext(RunContext& ctx)
+// The folders and tokens of a context whose information file was read.
+void ResolveFolders(RunContext& ctx, const CString& givenClientFolder)
 {
-    if (!ctx.regInfoRead)
-        ReadRegInfo(ctx);
     ctx.systemFolder = GetSystemFolder();
     // The tokens come first: the client's other registrations name its
     // files as the information file lists them, tokens replaced.
-    BOOL fileMissing = FALSE;
-    ctx.tokens = ReadLanguageTokens(ctx, &fileMissing);
-    if (ctx.clientFolder.IsEmpty()) {
-        const FoundClientFolder found =
-            FindClientFolder(ctx.reporter, ctx.regInfoRead ? &ctx.regInfo : nullptr, ctx.tokens);
+    ctx.tokens = ReadLanguageTokens(ctx);
+    if (givenClientFolder.IsEmpty()) {
+        const FoundClientFolder found = FindClientFolder(ctx.reporter, &ctx.regInfo, ctx.tokens);
         ctx.clientFolderAsFound = found.folder;
         ctx.clientFolderOrigin = found.origin;
         ctx.clientFolder = NarrowToAnsi(ShownLowerCase(found.folder));
@@ -67,15 +45,49 @@ void ResolveRunContext(RunContext& ctx)
         // the one the run then cleans.
         const LONG openError = found.registrationError;
         if (openError != ERROR_SUCCESS && !IsNotFoundCode(static_cast<DWORD>(openError)))
-            ctx.unresolved.push_back("the client's App Paths registration cannot be read (error " +
-                                     ErrorNumber(static_cast<DWORD>(openError)) +
-                                     "), so the client folder may be another than " + ctx.clientFolder);
-        for (const CString& unread : found.unread)
-            ctx.unresolved.push_back("the client's registration " + unread +
-                                     ", so the client folder may be another than " + ctx.clientFolder);
+            ctx.unresolved.push_back(
+                MakeReason(unseenRegistration, {ctx.clientFolder}, static_cast<DWORD>(openError)));
+        for (Reason unread : found.unread) {
+            unread.args.push_back(ctx.clientFolder);
+            ctx.unresolved.push_back(unread);
+        }
     } else {
+        ctx.clientFolder = givenClientFolder;
         ctx.clientFolder.MakeLower();
     }
-    if (fileMissing)
-        ctx.unresolved.push_back("the information file's language codes cannot be read: " + ctx.regInfoPath);
+}
+
+} // namespace
+
+RunStart StartRun(const RunSettings& settings, CRunReporter& reporter)
+{
+    RunStart start(reporter);
+    RunContext& ctx = start.ctx;
+    ctx.startedBy = settings.startedBy;
+    ctx.preview = settings.preview;
+    ctx.scheduleAtRestart = settings.scheduleAtRestart;
+    ctx.allUsers = settings.allUsers;
+    ctx.runLock = settings.runLock;
+    ctx.runLockError = settings.runLockError;
+    ctx.regInfoPath = RegInfoPathBesideProgram();
+    if (settings.lockedOut) {
+        start.whyNot = {msgAnotherRun, noticeError, stepNone, {}};
+        return start;
+    }
+    // Read once, here, for every step. A file that is there but cannot be
+    // read (another program holds it without sharing, or the account may
+    // not read it) would otherwise read as a file that lists nothing.
+    if (!PathExists(ctx.regInfoPath, FALSE)) {
+        start.whyNot = {msgRegInfoNotFound, noticeError, stepNone, {ctx.regInfoPath}};
+        return start;
+    }
+    const DWORD readError = ctx.regInfo.Read(ctx.regInfoPath);
+    if (readError != ERROR_SUCCESS) {
+        start.whyNot = {msgRegInfoUnreadable, noticeError, stepNone, {ctx.regInfoPath, ErrorText(readError)}};
+        return start;
+    }
+    ctx.regInfoRead = TRUE;
+    ResolveFolders(ctx, settings.clientFolder);
+    start.started = TRUE;
+    return start;
 }

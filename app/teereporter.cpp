@@ -38,7 +38,7 @@ void CTeeReporter::Item(const ItemResult& item)
     CForwardingReporter::Item(item);
 }
 
-void CTeeReporter::Incomplete(const CString& reason)
+void CTeeReporter::Incomplete(const Reason& reason)
 {
     m_log.Incomplete(reason);
     CForwardingReporter::Incomplete(reason);

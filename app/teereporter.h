@@ -16,7 +16,7 @@ public:
     BOOL FilesStarted(StepKind step) override;
     int AskToGoOn(const FileRef& file, const ItemResult& item) override;
     void Item(const ItemResult& item) override;
-    void Incomplete(const CString& reason) override;
+    void Incomplete(const Reason& reason) override;
     void StepEnded(const StepResult& step) override;
     void RunEnded(const RunOutcome& outcome, int outcomeCode, int exitCode) override;
 

@@ -62,8 +62,6 @@ std::wstring NoticeTextW(const RunNotice& notice)
         return Res(IDS_REGINFO_NOT_FOUND) + L"\n\n" + Arg(notice, 0);
     case msgRegInfoUnreadable:
         return Res(IDS_REGINFO_UNREADABLE) + L"\n\n" + Arg(notice, 0) + L"\n\n" + Arg(notice, 1);
-    case msgFileNotFound:
-        return Res(IDS_FILE_NOT_FOUND) + L"\n\n" + Arg(notice, 0);
     case msgChangeFolderFailed:
         return WidenAnsi(ChangeFolderErrorText(notice.args.empty() ? CString() : notice.args[0]));
     case msgNotLocal:
@@ -105,7 +103,6 @@ std::wstring NoticeTextW(const RunNotice& notice)
 UINT NoticeStyle(const RunNotice& notice)
 {
     switch (notice.id) {
-    case msgFileNotFound:
     case msgChangeFolderFailed:
     case msgAllRemoved:
     case msgNotFound:
@@ -202,7 +199,7 @@ CString KeyAccessDeniedText()
 
 CString ShownFileName(const FileRef& file)
 {
-    CString name = ReplaceLanguageTokens(GetPathFileName(file.entry, TRUE), file.tokens);
+    CString name = GetPathFileName(file.resolved, TRUE);
     return ShortenPathForDisplay(name.MakeLower(), kDisplayChars);
 }
 

@@ -176,7 +176,23 @@ void CWindowReporter::RunEnded(const RunOutcome& outcome, int /*outcomeCode*/, i
                   MB_OK | MB_ICONINFORMATION);
 }
 
-void CWindowReporter::ShowBusy(BOOL busy)
+void CWindowReporter::StepStarted(StepKind /*step*/)
+{
+    WantBusy(TRUE);
+}
+
+void CWindowReporter::Item(const ItemResult& /*item*/)
+{
+    // A box may have set the arrow meanwhile.
+    WantBusy(TRUE);
+}
+
+void CWindowReporter::StepEnded(const StepResult& /*step*/)
+{
+    WantBusy(FALSE);
+}
+
+void CWindowReporter::WantBusy(BOOL busy)
 {
     if (m_shows != showAll)
         return;

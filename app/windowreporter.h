@@ -34,7 +34,11 @@ public:
     BOOL CancelRequested() override;
     int AskToGoOn(const FileRef& file, const ItemResult& item) override;
     void RunEnded(const RunOutcome& outcome, int outcomeCode, int exitCode) override;
-    void ShowBusy(BOOL busy) override;
+    // The hourglass while a step works, the arrow between steps and after
+    // the run.
+    void StepStarted(StepKind step) override;
+    void Item(const ItemResult& item) override;
+    void StepEnded(const StepResult& step) override;
 
 private:
     // The words of the progress dialog, loaded once a step.
@@ -51,7 +55,10 @@ private:
     // Puts the texts last handed over, and the bar's percentage, on the
     // dialog, if they wait.
     void ShowPendingProgress();
-    // Shows the cursor last asked for by ShowBusy, if it is not shown.
+    // The hourglass (busy) or the arrow from now on, shown at most a few
+    // times a second; nothing where no window is shown.
+    void WantBusy(BOOL busy);
+    // Shows the cursor last wanted, if it is not shown.
     void ShowWantedCursor();
     // Asked by the dialog when the user presses Cancel or its close box.
     BOOL ConfirmCancel();
@@ -68,7 +75,7 @@ private:
     BOOL m_bPending = FALSE;
     int m_nPendingPercent = -1;   // the bar's percentage to show, -1: none waits
     DWORD m_dwShownAt = 0;   // tick count when texts were last put on the dialog
-    // The cursor ShowBusy asked for, and the one set (-1: not known, after
+    // The cursor wanted, and the one set (-1: not known, after
     // a box, which sets the arrow and whose window may set its own).
     BOOL m_bBusyWanted = FALSE;
     int m_nBusyShown = -1;

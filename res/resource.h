@@ -36,7 +36,6 @@
 #define IDS_USAGE                327
 #define IDS_BAD_SWITCH           328
 #define IDS_ANOTHER_RUN          329
-#define IDS_FILE_NOT_FOUND       330
 #define IDS_CHANGE_FOLDER_FAILED 331
 #define IDS_NO_ROOT              332
 #define IDS_DRIVE_TYPE           333

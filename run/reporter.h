@@ -13,53 +13,13 @@
 
 const int kNotAsked = -1;
 
-// The run's steps, for the reporter to name and word.
-enum StepKind { stepSystemFiles, stepClientFiles, stepRegistry, stepFixedTrees, stepShortcuts, stepNone };
-
-// How a message of the run is meant: a step's outcome, which only an
-// interactive run shows; an error that a silent run shows as well; or an
-// error that is only written down (the log, else the standard error) and
-// never shown in a box, as it must not hold up a silent run nobody watches.
-enum NoticeKind { noticeOutcome, noticeError, noticeWrittenOnly };
-
-// The messages of the run, by what they say; the reporters word them.
-enum MessageId {
-    msgRegInfoNotFound,     // the information file is not there: its path
-    msgRegInfoUnreadable,   // it cannot be read: its path, the reason
-    msgFileNotFound,        // the file a reader needs is gone: its path
-    msgChangeFolderFailed,  // the current folder cannot be set: the folder
-    msgNotLocal,            // a step's folder is not on a local drive: the folder, with backslash
-    msgNoRoot,              // its root does not exist: the folder
-    msgDriveType,           // its drive type cannot be told: the folder
-    msgNoList,              // the step's list is missing: the file's path, the section
-    msgNoFilesRemoved,      // after msgNoList
-    msgAllRemoved,          // the step's files are gone: the folder
-    msgNotAllRemoved,       // some of them stay: the folder
-    msgNotFound,            // none of them was there: the folder
-    msgInvalidList,         // the engine was given no list
-    msgLogNotOpened,        // the log cannot be opened: its path, the reason
-    msgAnotherRun,          // another run is in progress
-    msgRecordNotWritten,    // the removal record cannot be written: the key's path, the reason
-};
-
-// One message: what it says, of which step, with what.
-struct RunNotice {
-    MessageId id;
-    NoticeKind kind;
-    StepKind step;
-    std::vector<CString> args;
-    // The step's folder in wide text, where the ANSI code page lacks some of
-    // its characters (args[0] is then its ANSI form); "" otherwise.
-    std::wstring wideFolder = std::wstring();
-};
-
 // One entry of a file list as the engine deals with it: the folder (with
 // backslash, spelt as the file system is asked), the entry as listed, and
-// the tokens it may spell.
+// the same with its language tokens replaced.
 struct FileRef {
     const CString& folder;
     const CString& entry;
-    const LanguageTokens& tokens;
+    const CString& resolved;
     // The folder in wide text, where the ANSI code page lacks some of its
     // characters (folder is then its ANSI form, for showing); null otherwise.
     const std::wstring* wideFolder = nullptr;
@@ -72,6 +32,8 @@ public:
     virtual ~CRunReporter() {}
 
     virtual void RunStarted(const RunContext& ctx) = 0;
+    // A step begun; StepEnded follows.
+    virtual void StepStarted(StepKind /*step*/) {}
     virtual void Notice(const RunNotice& notice) = 0;
     // A key could not be opened for lack of rights.
     virtual void KeyAccessDenied(const CString& keyPath) = 0;
@@ -96,15 +58,11 @@ public:
     virtual void Item(const ItemResult& /*item*/) {}
     // The run cannot tell about everything it should have looked at: items
     // may remain unseen, for this reason.
-    virtual void Incomplete(const CString& /*reason*/) {}
+    virtual void Incomplete(const Reason& /*reason*/) {}
     virtual void StepEnded(const StepResult& /*step*/) {}
     // outcomeCode: the run's outcome as ExitCodeFor gives it; exitCode: the
     // code the process ends with (0 without /exitcode and in a preview).
     virtual void RunEnded(const RunOutcome& outcome, int outcomeCode, int exitCode) = 0;
-
-    // The hourglass while a long step works (busy) and the arrow after it;
-    // nothing where no window is shown.
-    virtual void ShowBusy(BOOL /*busy*/) {}
 };
 
 // Hands every event on to another reporter; a reporter that only adds to
@@ -114,6 +72,7 @@ public:
     explicit CForwardingReporter(CRunReporter& inner) : m_inner(inner) {}
 
     void RunStarted(const RunContext& ctx) override { m_inner.RunStarted(ctx); }
+    void StepStarted(StepKind step) override { m_inner.StepStarted(step); }
     void Notice(const RunNotice& notice) override { m_inner.Notice(notice); }
     void KeyAccessDenied(const CString& keyPath) override { m_inner.KeyAccessDenied(keyPath); }
     BOOL FilesStarted(StepKind step) override { return m_inner.FilesStarted(step); }
@@ -125,13 +84,12 @@ public:
     int AskToGoOn(const FileRef& file, const ItemResult& item) override { return m_inner.AskToGoOn(file, item); }
     void Answered(const ItemResult& item, int answer) override { m_inner.Answered(item, answer); }
     void Item(const ItemResult& item) override { m_inner.Item(item); }
-    void Incomplete(const CString& reason) override { m_inner.Incomplete(reason); }
+    void Incomplete(const Reason& reason) override { m_inner.Incomplete(reason); }
     void StepEnded(const StepResult& step) override { m_inner.StepEnded(step); }
     void RunEnded(const RunOutcome& outcome, int outcomeCode, int exitCode) override
     {
         m_inner.RunEnded(outcome, outcomeCode, exitCode);
     }
-    void ShowBusy(BOOL busy) override { m_inner.ShowBusy(busy); }
 
 private:
     CRunReporter& m_inner;

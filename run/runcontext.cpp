@@ -23,17 +23,17 @@ ItemResult MakeItemW(ItemKind kind, ItemOutcome outcome, const std::wstring& nam
     return item;
 }
 
-ItemResult RefusedItem(ItemKind kind, const CString& name, const CString& why)
+ItemResult RefusedItem(ItemKind kind, const CString& name, ReasonId why, std::vector<CString> args)
 {
     ItemResult item = MakeItem(kind, outcomeRefused, name);
-    item.why = why;
+    item.why = MakeReason(why, std::move(args));
     return item;
 }
 
-ItemResult KeptItem(ItemKind kind, const CString& name, const CString& why)
+ItemResult KeptItem(ItemKind kind, const CString& name, ReasonId why)
 {
     ItemResult item = MakeItem(kind, outcomeKept, name);
-    item.why = why;
+    item.why = MakeReason(why);
     return item;
 }
 
@@ -127,8 +127,29 @@ void RecordItem(const RunContext& ctx, StepResult* pStep, const ItemResult& item
     ctx.reporter.Item(pStep->items.back());
 }
 
-void MarkIncomplete(const RunContext& ctx, StepResult* pStep, const CString& reason)
+StepResult BeginStep(const RunContext& ctx, StepKind kind, const std::wstring& profile)
+{
+    StepResult step;
+    step.kind = kind;
+    step.profile = profile;
+    ctx.reporter.StepStarted(kind);
+    return step;
+}
+
+void MarkIncomplete(const RunContext& ctx, StepResult* pStep, const Reason& reason)
 {
     ctx.reporter.Incomplete(reason);
     pStep->incomplete.push_back(reason);
+}
+
+void AddNote(StepResult* pStep, const Reason& note)
+{
+    pStep->notes.push_back(note);
+}
+
+void TellOutcome(const RunContext& ctx, StepResult* pStep, const RunNotice& notice)
+{
+    ctx.reporter.Notice(notice);
+    pStep->told = TRUE;
+    pStep->outcome = notice;
 }

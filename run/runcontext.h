@@ -8,6 +8,7 @@
 
 #include "framework/cstring.h"
 #include "reginfo/profile.h"
+#include "run/events.h"
 
 class CRunReporter;
 
@@ -47,7 +48,7 @@ struct ItemResult {
     // folder's path); "" otherwise. name is then its ANSI form, for showing.
     std::wstring wideName;
     DWORD error;   // for outcomeFailed
-    CString why;   // for outcomeRefused and outcomeKept
+    Reason why;    // for outcomeRefused and outcomeKept
     // Whose item it is, where it is another user's (the profile's folder)
     // or all users' ("all users"); "" for the running account's and the
     // machine's.
@@ -64,8 +65,8 @@ struct ItemResult {
 
 ItemResult MakeItem(ItemKind kind, ItemOutcome outcome, const CString& name, DWORD error = 0);
 ItemResult MakeItemW(ItemKind kind, ItemOutcome outcome, const std::wstring& name, DWORD error = 0);
-ItemResult RefusedItem(ItemKind kind, const CString& name, const CString& why);
-ItemResult KeptItem(ItemKind kind, const CString& name, const CString& why);
+ItemResult RefusedItem(ItemKind kind, const CString& name, ReasonId why, std::vector<CString> args = {});
+ItemResult KeptItem(ItemKind kind, const CString& name, ReasonId why);
 // An item not touched because a link lies on the way to it (linkAt).
 ItemResult LinkRefusedItem(ItemKind kind, const CString& name, const std::wstring& linkAt);
 // The outcome of a deletion (in a preview: of looking) from its Win32 code:
@@ -76,14 +77,18 @@ ItemResult ItemFromCode(ItemKind kind, const CString& name, LONG code, BOOL prev
 
 // What one step of the run did.
 struct StepResult {
-    CString name;                    // as the log names the step
+    StepKind kind = stepNone;
     int code = removeNone;           // the file steps: the engine's RemoveResult
     std::vector<ItemResult> items;   // every item, in the order dealt with
-    CString note;                    // why the step did less than its list, "" otherwise
+    // What the step notes: why it did less than its list.
+    std::vector<Reason> notes;
     // Why items the step should have looked at may remain unseen (a list
     // that cannot be found, a folder that cannot be read); empty when it
     // could tell about everything.
-    std::vector<CString> incomplete;
+    std::vector<Reason> incomplete;
+    // The message of the step's outcome it told last, if any (told: TRUE).
+    BOOL told = FALSE;
+    RunNotice outcome = {msgNotFound, noticeOutcome, stepNone, {}};
     // Whose items the step dealt with, as ItemResult::profile; each item
     // recorded for the step takes it.
     std::wstring profile;
@@ -100,7 +105,7 @@ struct RunOutcome {
     // The kept items that wait only for the restart (keptUntilRestart):
     // counted with the others.
     int keptUntilRestart = 0;
-    std::vector<CString> incomplete;   // every step's, and the run's own
+    std::vector<Reason> incomplete;   // every step's, and the run's own
 
     void AddStep(const StepResult& step);
     int Count(ItemOutcome outcome) const { return counts[outcome]; }
@@ -161,10 +166,21 @@ struct ClientFolderOrigin {
     std::wstring clue;
 };
 
-// Built once at the start of the run; every step reads it, none changes it.
+// How the program was started, as the log's header tells it.
+struct RunStartedBy {
+    std::wstring commandLine;   // the arguments, without the program's name
+    BOOL interactive = TRUE;    // the run shows its progress and asks
+    // FALSE where nobody can see the process's windows (its window station
+    // is not visible), so that the run shows none.
+    BOOL windowsSeen = TRUE;
+};
+
+// Built once at the start of the run (StartRun); every step reads it, none
+// changes it.
 struct RunContext {
     explicit RunContext(CRunReporter& runReporter) : reporter(runReporter) {}
 
+    RunStartedBy startedBy;
     CString regInfoPath;    // "dizore.prg" beside the program, lower-case
     // The information file, read once at the start: every step reads from
     // this, so a file changed meanwhile cannot give two steps two views.
@@ -181,8 +197,8 @@ struct RunContext {
     ClientFolderOrigin clientFolderOrigin;
     LanguageTokens tokens;
     // What the run could not find out while resolving (the client's
-    // registration could not be read, the information file vanished).
-    std::vector<CString> unresolved;
+    // registration could not be read).
+    std::vector<Reason> unresolved;
     BOOL preview = FALSE;
     BOOL scheduleAtRestart = FALSE;
     // The user-scoped items go in every user profile of the machine and in
@@ -211,6 +227,14 @@ CString ReplaceLanguageTokens(const CString& text, const LanguageTokens& tokens)
 
 // Tells the reporter an item's outcome and adds it to the step's result.
 void RecordItem(const RunContext& ctx, StepResult* pStep, const ItemResult& item);
+// A step begun: its result, of whose items (profile, as
+// ItemResult::profile), and the reporter told.
+StepResult BeginStep(const RunContext& ctx, StepKind kind, const std::wstring& profile = std::wstring());
 // Tells the reporter that the step could not look at everything it should
 // have, and why, and adds that to the step's result.
-void MarkIncomplete(const RunContext& ctx, StepResult* pStep, const CString& reason);
+void MarkIncomplete(const RunContext& ctx, StepResult* pStep, const Reason& reason);
+// Adds a note to the step's result.
+void AddNote(StepResult* pStep, const Reason& note);
+// Tells the reporter the step's outcome, and keeps it as the one the step
+// told last.
+void TellOutcome(const RunContext& ctx, StepResult* pStep, const RunNotice& notice);

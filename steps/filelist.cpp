@@ -26,7 +26,7 @@ BOOL ScheduleAtRestart(const std::wstring& path)
 // replacing it there would point at another folder.
 std::wstring EntryPath(const FileRef& file)
 {
-    const std::wstring entry = WidenAnsi(ReplaceLanguageTokens(file.entry, file.tokens));
+    const std::wstring entry = WidenAnsi(file.resolved);
     return (file.wideFolder ? *file.wideFolder : WidenAnsi(file.folder)) + entry;
 }
 
@@ -35,7 +35,7 @@ CString ShownEntryPath(const FileRef& file)
 {
     if (file.wideFolder)
         return NarrowToAnsi(ShownLowerCase(EntryPath(file)));
-    CString shown = file.folder + ReplaceLanguageTokens(file.entry, file.tokens);
+    CString shown = file.folder + file.resolved;
     return shown.MakeLower();
 }
 
@@ -78,12 +78,12 @@ ItemResult ItemBehindFolder(const StepFolder& folder, const CString& shown)
 ItemResult DealWithEntry(const RunContext& ctx, const FileRef& file, const StepFolder& folder)
 {
     const CString shown = ShownEntryPath(file);
-    const CString entry = ReplaceLanguageTokens(file.entry, file.tokens);
+    const CString& entry = file.resolved;
     // The list comes from outside the program: an entry that reaches outside
     // the folder being cleaned is refused before anything is looked up, so
     // what happens never depends on what lies out there.
     if (!IsEntryInsideFolder(entry))
-        return RefusedItem(itemFile, shown, "the entry reaches outside its folder");
+        return RefusedItem(itemFile, shown, refusedOutsideFolder);
     if (folder.code != ERROR_SUCCESS)
         return ItemBehindFolder(folder, shown);
     // Only "not there" is missing; a file that could not be looked at may
@@ -142,7 +142,10 @@ int RemoveFileList(const RunContext& ctx, CStringList* list, CString folder, Ste
     const WORD entryCount = static_cast<WORD>(list->GetCount());
     BOOL stopped = FALSE;
     for (POSITION pos = list->GetHeadPosition(); pos;) {
-        const FileRef file = {folder, list->GetNext(pos), ctx.tokens, pWide};
+        const CString& entry = list->GetNext(pos);
+        // The tokens are replaced once an entry, for every use of it.
+        const CString resolved = ReplaceLanguageTokens(entry, ctx.tokens);
+        const FileRef file = {folder, entry, resolved, pWide};
         if (stopped || reporter.CancelRequested()) {
             stopped = TRUE;
             RecordItem(ctx, pStep, NamedWhole(file, MakeItem(itemFile, outcomeNotReached, ShownEntryPath(file))));

@@ -31,65 +31,70 @@ DriveClass ClassifyDrive(UINT driveType)
 // A message of the step, about its folder, and the outcome it tells: a box
 // in an interactive run, a line in a log, nothing in a silent run or a
 // preview; that is the reporter's to decide.
-void TellOutcome(const RunContext& ctx, StepKind kind, MessageId id, const CString& folder,
-                 const std::wstring& wideFolder)
+void TellAboutFolder(const RunContext& ctx, StepResult* pStep, MessageId id, const CString& folder,
+                     const std::wstring& wideFolder)
 {
-    ctx.reporter.Notice({id, noticeOutcome, kind, {folder}, wideFolder});
+    TellOutcome(ctx, pStep, {id, noticeOutcome, pStep->kind, {folder}, wideFolder});
+}
+
+// The step did not get to its list, for this reason.
+void MarkNotLooked(const RunContext& ctx, StepResult* pStep, ReasonId id, const CString& section = CString())
+{
+    Reason reason = MakeReason(id, section.IsEmpty() ? std::vector<CString>() : std::vector<CString>{section});
+    reason.step = pStep->kind;
+    MarkIncomplete(ctx, pStep, reason);
 }
 
 } // namespace
 
 StepResult RunFileStep(const RunContext& ctx, StepKind kind, const CString& folder, LPCSTR section,
-                       LPCSTR stepName, const CString& trustedRoot, const std::wstring& wideFolder)
+                       const CString& trustedRoot, const std::wstring& wideFolder)
 {
-    StepResult step;
-    step.name = stepName;
+    StepResult step = BeginStep(ctx, kind);
     // A step that does not get to its list leaves whatever the list names:
     // the run cannot tell that those files are gone.
-    const CString notLooked = CString("the ") + stepName + " were not looked at: ";
     switch (ClassifyDrive(wideFolder.empty() ? GetPathDriveType(folder) : GetPathDriveTypeW(wideFolder))) {
     case driveLocal:
         break;
     case driveNotLocal:
-        TellOutcome(ctx, kind, msgNotLocal, folder, wideFolder);
-        MarkIncomplete(ctx, &step, notLooked + "the folder is not on a local drive");
+        TellAboutFolder(ctx, &step, msgNotLocal, folder, wideFolder);
+        MarkNotLooked(ctx, &step, unseenNotLocal);
         return step;
     case driveNoRoot:
-        TellOutcome(ctx, kind, msgNoRoot, folder, wideFolder);
-        MarkIncomplete(ctx, &step, notLooked + "the folder's root does not exist");
+        TellAboutFolder(ctx, &step, msgNoRoot, folder, wideFolder);
+        MarkNotLooked(ctx, &step, unseenNoRoot);
         return step;
     case driveUnknown:
-        TellOutcome(ctx, kind, msgDriveType, folder, wideFolder);
-        MarkIncomplete(ctx, &step, notLooked + "the folder's drive type cannot be determined");
+        TellAboutFolder(ctx, &step, msgDriveType, folder, wideFolder);
+        MarkNotLooked(ctx, &step, unseenDriveType);
         return step;
     }
 
     CStringList files;
     if (!IniKeyNames(ctx.regInfo, &files, section)) {
-        ctx.reporter.Notice({msgNoList, noticeOutcome, kind, {ctx.regInfoPath, section}});
-        ctx.reporter.Notice({msgNoFilesRemoved, noticeOutcome, kind, {}});
-        MarkIncomplete(ctx, &step,
-                       notLooked + "the information file has no list in section [" + section + "]");
+        TellOutcome(ctx, &step, {msgNoList, noticeOutcome, kind, {ctx.regInfoPath, section}});
+        TellOutcome(ctx, &step, {msgNoFilesRemoved, noticeOutcome, kind, {}});
+        MarkNotLooked(ctx, &step, unseenNoFileList, section);
         return step;
     }
 
     step.code = RemoveFileList(ctx, &files, folder, kind, &step, trustedRoot, wideFolder);
     switch (step.code) {
     case removeAll:
-        TellOutcome(ctx, kind, msgAllRemoved, folder, wideFolder);
+        TellAboutFolder(ctx, &step, msgAllRemoved, folder, wideFolder);
         break;
     case removePartial:
-        TellOutcome(ctx, kind, msgNotAllRemoved, folder, wideFolder);
+        TellAboutFolder(ctx, &step, msgNotAllRemoved, folder, wideFolder);
         break;
     case removeNone:
-        TellOutcome(ctx, kind, msgNotFound, folder, wideFolder);
+        TellAboutFolder(ctx, &step, msgNotFound, folder, wideFolder);
         break;
     case removeNoList:
-        TellOutcome(ctx, kind, msgInvalidList, folder, wideFolder);
+        TellAboutFolder(ctx, &step, msgInvalidList, folder, wideFolder);
         break;
     default:
         // The reporter has told it already.
-        MarkIncomplete(ctx, &step, notLooked + "the progress dialog could not be made");
+        MarkNotLooked(ctx, &step, unseenNoProgress);
         break;
     }
     return step;
@@ -102,7 +107,7 @@ StepResult RemoveSystemFiles(const RunContext& ctx)
     // gives a 32-bit program its own SYSTEM folder by it, which a walk from
     // the drive's root would leave.
     return RunFileStep(ctx, stepSystemFiles, AddBackslash(ctx.systemFolder), kSystemFilesSection,
-                       "SYSTEM folder files", ctx.systemFolder);
+                       ctx.systemFolder);
 }
 
 StepResult RemoveLocalFiles(const RunContext& ctx)
@@ -112,6 +117,6 @@ StepResult RemoveLocalFiles(const RunContext& ctx)
     const std::wstring folder =
         AddBackslashW(ctx.clientFolderAsFound.empty() ? WidenAnsi(ctx.clientFolder) : ctx.clientFolderAsFound);
     const BOOL ansi = IsAnsiText(folder);
-    return RunFileStep(ctx, stepClientFiles, NarrowToAnsi(folder), kLocalFilesSection, "client folder files",
-                       CString(), ansi ? std::wstring() : folder);
+    return RunFileStep(ctx, stepClientFiles, NarrowToAnsi(folder), kLocalFilesSection, CString(),
+                       ansi ? std::wstring() : folder);
 }

@@ -10,13 +10,12 @@
 
 // folder: with trailing backslash, spelt as the file system is to be asked
 // (what the run shows and records of it is in lower case); section: the
-// information file's section that lists the files; stepName: what the log
-// calls the step; trustedRoot: where the walk to the files starts (by
+// information file's section that lists the files; trustedRoot: where the walk to the files starts (by
 // default the folder's drive root); wideFolder: the folder in wide text,
 // where the ANSI code page lacks some of its characters (folder is then its
 // ANSI form, for showing), else "".
 StepResult RunFileStep(const RunContext& ctx, StepKind kind, const CString& folder, LPCSTR section,
-                       LPCSTR stepName, const CString& trustedRoot = CString(),
+                       const CString& trustedRoot = CString(),
                        const std::wstring& wideFolder = std::wstring());
 
 // The run's two file steps.

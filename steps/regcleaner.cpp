@@ -15,10 +15,6 @@ const char kRelativeSection[] = "Relative 32 bit Registry Entries";
 const char kClientToken[] = "[ZEZURUVUR]";
 const char kSystemToken[] = "[SYSTEM]";
 const char kDefaultValueItem[] = "@";
-const char kNotAllGone[] = "the client's files are not all gone";
-const char kUntilRestart[] = " until the next restart";
-const char kFindsFolder[] = ": a later run finds their folder by it";
-const char kShowsInstalled[] = ": software inventories tell by it that the client is installed";
 
 } // namespace
 
@@ -43,8 +39,7 @@ CRegCleaner::~CRegCleaner()
 
 StepResult CRegCleaner::Run()
 {
-    StepResult step;
-    step.name = "registry entries";
+    StepResult step = BeginStep(m_ctx, stepRegistry);
     RunInto(&step);
     return step;
 }
@@ -54,52 +49,45 @@ void CRegCleaner::RunInto(StepResult* pStep)
     // Without the first section the second is not read either: whatever
     // either lists is left unseen. The running account's pass has said so
     // once for every user.
-    if (!LoadSection(kRegistrySection)) {
+    if (!LoadSection(kRegistrySection, pStep)) {
         if (!m_hUserHive)
-            MarkIncomplete(m_ctx, pStep,
-                           CString("the registry entries were not looked at: the information file has no "
-                                   "entries in section [") +
-                               kRegistrySection + "]");
+            MarkIncomplete(m_ctx, pStep, MakeReason(unseenNoRegistryEntries, {kRegistrySection}));
         return;
     }
     CleanEntries(FALSE, pStep);
-    if (!LoadSection(kRelativeSection))
+    if (!LoadSection(kRelativeSection, pStep))
         return;
     CleanEntries(TRUE, pStep);
 }
 
-BOOL CRegCleaner::KeepsKey(HKEY hRoot, const CString& subKey, CString* pWhy) const
+BOOL CRegCleaner::KeepsKey(HKEY hRoot, const CString& subKey, ReasonId* pWhy) const
 {
     if (m_keep == keepNone || hRoot != HKEY_LOCAL_MACHINE)
         return FALSE;
     const BOOL registration = IsSameKeyPath(subKey, kClientRegistrationKey);
     if (!registration && !IsUninstallEntryKey(subKey))
         return FALSE;
-    *pWhy = CString(kNotAllGone) + (m_keep == keepUntilRestart ? kUntilRestart : "") +
-            (registration ? kFindsFolder : kShowsInstalled);
+    *pWhy = registration ? keptFindsFolder : keptShowsInstalled;
     return TRUE;
 }
 
-ItemResult CRegCleaner::KeptRegistration(ItemKind kind, const CString& name, const CString& why) const
+ItemResult CRegCleaner::KeptRegistration(ItemKind kind, const CString& name, ReasonId why) const
 {
     ItemResult item = KeptItem(kind, name, why);
     item.keptUntilRestart = m_keep == keepUntilRestart;
     return item;
 }
 
-BOOL CRegCleaner::LoadSection(CString section)
+BOOL CRegCleaner::LoadSection(CString section, StepResult* pStep)
 {
     RemoveAllEntries();
     CString path = m_ctx.regInfoPath;
     path.MakeUpper();
     if (!m_ctx.regInfoRead) {
-        m_ctx.reporter.Notice({msgRegInfoNotFound, noticeOutcome, stepRegistry, {path}});
+        TellOutcome(m_ctx, pStep, {msgRegInfoNotFound, noticeOutcome, stepRegistry, {path}});
         return FALSE;
     }
-    m_ctx.reporter.ShowBusy(TRUE);
-    BOOL bRead = IniEntries(m_ctx.regInfo, &m_entries, section);
-    m_ctx.reporter.ShowBusy(FALSE);
-    return bRead;
+    return IniEntries(m_ctx.regInfo, &m_entries, section);
 }
 
 CString CRegCleaner::ResolveTokens(const CString& text) const
@@ -126,16 +114,12 @@ void CRegCleaner::CleanEntries(BOOL relative, StepResult* pStep)
 {
     // Walked by position: looking each entry up by its index would cost
     // time in proportion to the index.
-    for (POSITION pos = m_entries.GetHeadPosition(); pos;) {
-        m_ctx.reporter.ShowBusy(TRUE);
+    for (POSITION pos = m_entries.GetHeadPosition(); pos;)
         CleanEntry(static_cast<const CIniEntry*>(m_entries.GetNext(pos)), relative, pStep);
-    }
 }
 
 void CRegCleaner::CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* pStep)
 {
-    m_ctx.reporter.ShowBusy(TRUE);
-
     const CString rootName = KeyPathRoot(entry->m_strKey);
     CString subKey = StripBackslash(KeyPathAfter(entry->m_strKey, rootName));
     if (relative)
@@ -143,26 +127,24 @@ void CRegCleaner::CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* 
     const HKEY hNamedRoot = RootKeyFromName(rootName);
     // In another user's hive only that user's entries count; the machine's
     // are the running account's pass's.
-    if (m_hUserHive && hNamedRoot != HKEY_CURRENT_USER) {
-        m_ctx.reporter.ShowBusy(FALSE);
+    if (m_hUserHive && hNamedRoot != HKEY_CURRENT_USER)
         return;
-    }
     const HKEY hRoot = m_hUserHive ? m_hUserHive : hNamedRoot;
     CString keyPath = rootName;
     keyPath.MakeUpper();
     if (!subKey.IsEmpty())
         keyPath += "\\" + subKey;
 
-    CString why;
+    ReasonId why = reasonNone;
     if (entry->m_strValue == kIniEmpty) {
         if (!hRoot) {
-            RecordItem(m_ctx, pStep, RefusedItem(itemKey, keyPath, "no such root key"));
+            RecordItem(m_ctx, pStep, RefusedItem(itemKey, keyPath, refusedNoSuchRoot));
         } else if (NamesParentKey(subKey)) {
             // The tree deletion refuses this too: the root key itself is
             // never cleared.
-            RecordItem(m_ctx, pStep, RefusedItem(itemKey, keyPath, "a whole root key is never deleted"));
+            RecordItem(m_ctx, pStep, RefusedItem(itemKey, keyPath, refusedWholeRootKey));
         } else if (IsSystemKey(hNamedRoot, subKey)) {
-            RecordItem(m_ctx, pStep, RefusedItem(itemKey, keyPath, "a system key is never deleted"));
+            RecordItem(m_ctx, pStep, RefusedItem(itemKey, keyPath, refusedSystemKey));
         } else if (KeepsKey(hNamedRoot, subKey, &why)) {
             RecordItem(m_ctx, pStep, KeptRegistration(itemKey, keyPath, why));
         } else {
@@ -172,7 +154,6 @@ void CRegCleaner::CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* 
                            m_ctx, itemKey, keyPath, [&] { return DeleteRegTree(subKey, hRoot, &linkAt); },
                            [&] { return FindRegKey(subKey, hRoot, &linkAt); }, &linkAt));
         }
-        m_ctx.reporter.ShowBusy(FALSE);
         return;
     }
 
@@ -190,7 +171,7 @@ void CRegCleaner::CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* 
             valueName = ResolveTokens(valueName);
         const CString valuePath = keyPath + " : " + (valueName.IsEmpty() ? CString("(default)") : valueName);
         if (!hRoot) {
-            RecordItem(m_ctx, pStep, RefusedItem(itemValue, valuePath, "no such root key"));
+            RecordItem(m_ctx, pStep, RefusedItem(itemValue, valuePath, refusedNoSuchRoot));
             continue;
         }
         if (KeepsKey(hNamedRoot, subKey, &why)) {
@@ -208,7 +189,6 @@ void CRegCleaner::CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* 
             m_ctx.reporter.KeyAccessDenied(keyPath);
         RecordItem(m_ctx, pStep, value);
     }
-    m_ctx.reporter.ShowBusy(FALSE);
 }
 
 void CRegCleaner::RemoveAllEntries()

@@ -37,15 +37,15 @@ public:
     void RunInto(StepResult* pStep);
 
 private:
-    BOOL LoadSection(CString section);
+    BOOL LoadSection(CString section, StepResult* pStep);
     void CleanEntries(BOOL relative, StepResult* pStep);
     void CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* pStep);
     void RemoveAllEntries();
     // Whether the key is one of the client's registrations to be kept
     // this run; *pWhy then says why.
-    BOOL KeepsKey(HKEY hRoot, const CString& subKey, CString* pWhy) const;
+    BOOL KeepsKey(HKEY hRoot, const CString& subKey, ReasonId* pWhy) const;
     // The item of a registration kept, with why.
-    ItemResult KeptRegistration(ItemKind kind, const CString& name, const CString& why) const;
+    ItemResult KeptRegistration(ItemKind kind, const CString& name, ReasonId why) const;
     // text with "[ZEZURUVUR]" and "[SYSTEM]" replaced (case-sensitive).
     CString ResolveTokens(const CString& text) const;
     // The same in wide text, for a client folder that the ANSI code page

@@ -53,11 +53,6 @@ const ShellFolderItems kUserFolders[] = {
 const wchar_t* const kMachineVariables[] = {L"SystemDrive", L"SystemRoot", L"windir",
                                             L"ProgramData", L"ALLUSERSPROFILE", L"PUBLIC"};
 
-CString ErrorWords(LONG code)
-{
-    return "error " + ErrorNumber(static_cast<DWORD>(code)) + ": " + ErrorText(static_cast<DWORD>(code));
-}
-
 // One of the running account's shell folders ("Desktop", "Start Menu") as
 // the system spells it, "" when none is registered. A key or value that is
 // there but cannot be read leaves the step unable to tell what it holds.
@@ -71,8 +66,7 @@ std::wstring ReadShellFolder(const RunContext& ctx, LPCWSTR name, StepResult* pS
         ctx.reporter.KeyAccessDenied(keyPath);
     if (queryError != ERROR_SUCCESS && !IsNotFoundCode(static_cast<DWORD>(queryError)))
         MarkIncomplete(ctx, pStep,
-                       "the user's " + NarrowToAnsi(name) + " folder cannot be read from " + keyPath + " (" +
-                           ErrorWords(queryError) + ")");
+                       MakeReason(unseenShellFolder, {NarrowToAnsi(name), keyPath}, static_cast<DWORD>(queryError)));
     return folder;
 }
 
@@ -119,19 +113,18 @@ ItemResult RemoveName(const RunContext& ctx, ItemKind kind, const CWalkedFolder&
         &linkAt);
 }
 
-// Adds text to the step's note.
-void AddNote(StepResult* pStep, const CString& text)
-{
-    pStep->note += (pStep->note.IsEmpty() ? CString() : CString("; ")) + text;
-}
+// Whose shell folders a step cleans, for what its note says of an unknown
+// one.
+enum Whose { whoseUser, whoseAllUsers };
 
 // The client's items in folder, one of whose shell folders; an unknown one
-// is told in the step's note as no such folder registered for whose.
-void RemoveItemsIn(const RunContext& ctx, const UserFolder& folder, const ShellFolderItems& items,
-                   const CString& whose, StepResult* pStep)
+// is told in the step's note as no such folder registered.
+void RemoveItemsIn(const RunContext& ctx, const UserFolder& folder, const ShellFolderItems& items, Whose whose,
+                   StepResult* pStep)
 {
     if (!folder.IsKnown()) {
-        AddNote(pStep, "no " + NarrowToAnsi(items.folderName) + " folder is registered for " + whose);
+        AddNote(pStep, MakeReason(whose == whoseUser ? noteNoFolderForUser : noteNoFolderForAllUsers,
+                                  {NarrowToAnsi(items.folderName)}));
         return;
     }
     CWalkedFolder walked;
@@ -174,11 +167,9 @@ BOOL IsFolderOfTheProfile(const RunContext& ctx, const std::wstring& value, cons
     const PathPlace place = PlaceOfPath(value, profileFolder, pBelow);
     if (place == placeInside)
         return TRUE;
-    const CString what = "the user's " + NarrowToAnsi(items.folderName) + " folder ";
     ItemResult item = RefusedItem(itemFolder, NarrowToAnsi(value),
-                                  what + (place == placeShare ? "is on a share, the user's data there is left alone"
-                                                              : "lies outside the profile") +
-                                      ": the profile's default folder is cleaned instead");
+                                  place == placeShare ? refusedFolderOnShare : refusedFolderOutside,
+                                  {NarrowToAnsi(items.folderName)});
     item.wideName = value;
     RecordItem(ctx, pStep, item);
     return FALSE;
@@ -204,8 +195,7 @@ UserFolder ProfileShellFolder(const RunContext& ctx, HKEY hHive, const std::wstr
         const std::wstring stored = ReadRegStringRawW(key, name, hHive, &type, NULL, &queryError);
         if (queryError != ERROR_SUCCESS && !IsNotFoundCode(static_cast<DWORD>(queryError))) {
             MarkIncomplete(ctx, pStep,
-                           "the user's " + NarrowToAnsi(name) + " folder cannot be read from the user's " + key +
-                               " (" + ErrorWords(queryError) + ")");
+                           MakeReason(unseenUserShellFolder, {NarrowToAnsi(name), key}, static_cast<DWORD>(queryError)));
             return UserFolder();
         }
         const std::wstring value = type == REG_EXPAND_SZ ? ExpandForProfile(stored, profileFolder) : stored;
@@ -226,23 +216,20 @@ UserFolder ProfileShellFolder(const RunContext& ctx, HKEY hHive, const std::wstr
 void TellNoHive(const RunContext& ctx, const UserProfile& profile, LONG error, StepResult* pStep)
 {
     if (IsNotFoundCode(static_cast<DWORD>(error))) {
-        AddNote(pStep, "the profile has no user hive (NTUSER.DAT)");
+        AddNote(pStep, MakeReason(noteNoHive));
         return;
     }
     RecordItem(ctx, pStep, MakeItemW(itemKey, outcomeFailed, L"HKEY_USERS\\" + profile.sid, static_cast<DWORD>(error)));
-    AddNote(pStep, "the user's hive (NTUSER.DAT) could not be loaded: its folders are looked for where a profile has "
-                   "them by default");
+    AddNote(pStep, MakeReason(noteHiveNotLoaded));
 }
 
 // The user-scoped items of one other user: registry entries and tree in the
 // user's hive, then the user's shortcuts and Start-menu trees.
 StepResult RemoveFromProfile(const RunContext& ctx, const UserProfile& profile)
 {
-    StepResult step;
-    step.name = "user's items";
-    step.profile = profile.folder.empty() ? profile.sid : profile.folder;
+    StepResult step = BeginStep(ctx, stepUserItems, profile.folder.empty() ? profile.sid : profile.folder);
     if (!profile.folderNotAPath.empty())
-        AddNote(&step, "the profile list names a folder that cannot be a path: " + NarrowToAnsi(profile.folderNotAPath));
+        AddNote(&step, MakeReason(noteProfileNotAPath, {NarrowToAnsi(profile.folderNotAPath)}));
 
     // The hive is held only while its keys are dealt with; the user's
     // folders are read from it first, or are the profile's defaults where
@@ -264,12 +251,12 @@ StepResult RemoveFromProfile(const RunContext& ctx, const UserProfile& profile)
                 RecordItem(ctx, &step,
                            MakeItemW(itemKey, outcomeFailed, L"HKEY_USERS\\" + HiveMountName(profile.sid),
                                      static_cast<DWORD>(unloadError)));
-                AddNote(&step, "the user's hive could not be unloaded: it stays loaded until the system restarts");
+                AddNote(&step, MakeReason(noteHiveNotUnloaded));
             }
         }
     }
     for (size_t i = 0; i < folders.size(); ++i)
-        RemoveItemsIn(ctx, folders[i], kUserFolders[i], "the user", &step);
+        RemoveItemsIn(ctx, folders[i], kUserFolders[i], whoseUser, &step);
     return step;
 }
 
@@ -277,8 +264,7 @@ StepResult RemoveFromProfile(const RunContext& ctx, const UserProfile& profile)
 
 StepResult RemoveFixedTrees(const RunContext& ctx)
 {
-    StepResult step;
-    step.name = "fixed registry trees";
+    StepResult step = BeginStep(ctx, stepFixedTrees);
     RemoveUserTree(ctx, HKEY_CURRENT_USER, &step);
     const CString subKey = StripLeadingBackslash(kC3poTree);
     std::wstring linkAt;
@@ -292,10 +278,9 @@ StepResult RemoveFixedTrees(const RunContext& ctx)
 
 StepResult RemoveShortcuts(const RunContext& ctx)
 {
-    StepResult step;
-    step.name = "shortcuts and Start-menu folders";
+    StepResult step = BeginStep(ctx, stepShortcuts);
     for (const ShellFolderItems& items : kUserFolders)
-        RemoveItemsIn(ctx, TrustedFolder(ReadShellFolder(ctx, items.folderName, &step)), items, "the user", &step);
+        RemoveItemsIn(ctx, TrustedFolder(ReadShellFolder(ctx, items.folderName, &step)), items, whoseUser, &step);
     return step;
 }
 
@@ -304,12 +289,10 @@ void RemoveFromEveryProfile(const RunContext& ctx, const std::function<void(cons
     std::vector<UserProfile> profiles;
     const LONG listError = ReadUserProfiles(RunningAccountSid(), &profiles);
     if (listError != ERROR_SUCCESS) {
-        StepResult step;
-        step.name = "user profiles";
+        StepResult step = BeginStep(ctx, stepUserProfiles);
         MarkIncomplete(ctx, &step,
-                       CString("the other users' items were not looked at: the list of user profiles cannot be "
-                               "read from HKEY_LOCAL_MACHINE\\") +
-                           kProfileListKey + " (" + ErrorWords(listError) + ")");
+                       MakeReason(unseenProfileList, {CString("HKEY_LOCAL_MACHINE\\") + kProfileListKey},
+                                  static_cast<DWORD>(listError)));
         stepEnded(step);
         return;
     }
@@ -321,11 +304,9 @@ void RemoveFromEveryProfile(const RunContext& ctx, const std::function<void(cons
 
 StepResult RemoveAllUsersShortcuts(const RunContext& ctx)
 {
-    StepResult step;
-    step.name = "shortcuts and Start-menu folders";
-    step.profile = kAllUsersProfile;
+    StepResult step = BeginStep(ctx, stepShortcuts, kAllUsersProfile);
     for (const ShellFolderItems& items : kUserFolders)
-        RemoveItemsIn(ctx, TrustedFolder(CommonShellFolderW(items.commonCsidl)), items, "all users", &step);
+        RemoveItemsIn(ctx, TrustedFolder(CommonShellFolderW(items.commonCsidl)), items, whoseAllUsers, &step);
     return step;
 }
 

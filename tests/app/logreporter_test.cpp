@@ -87,8 +87,9 @@ TEST(LogLines, ANameWithALineBreakStaysOneLine)
     const Case cases[] = {
         {"command line",
          [](CLogReporter& log, const std::wstring& name) {
-             log.DescribeStart(L"/noui " + name, FALSE, TRUE);
              RunContext ctx(log);
+             ctx.startedBy.commandLine = L"/noui " + name;
+             ctx.startedBy.interactive = FALSE;
              log.RunStarted(ctx);
          }},
         {"client folder",

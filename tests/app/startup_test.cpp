@@ -193,10 +193,9 @@ TEST(RemovalRecord, CountsWhatMayRemainAndWhatWaitsForTheRestart)
         for (int i = 0; i < c.linkRefusals; ++i)
             step.items.push_back(LinkRefusedItem(itemFile, "y", L"C:\\link"));
         if (c.incomplete)
-            step.incomplete.push_back("a list cannot be found");
+            step.incomplete.push_back(MakeReason(unseenNoFileList, {"ZezurUvur32 Local Files"}));
         outcome.AddStep(step);
-        RunContext ctx(reporter);
-        const RemovalRecord record = RemovalRecordOf(outcome, ctx, L"C:\\zu.log");
+        const RemovalRecord record = RemovalRecordOf(outcome, nullptr, L"C:\\zu.log");
         EXPECT_EQ(c.outcome, record.outcome);
         EXPECT_EQ(c.remaining, record.remaining);
         EXPECT_EQ(c.atRestart, record.atRestart);
@@ -204,8 +203,7 @@ TEST(RemovalRecord, CountsWhatMayRemainAndWhatWaitsForTheRestart)
         EXPECT_EQ(L"", record.informationFile);   // none read
     }
     RunOutcome notStarted;
-    RunContext ctx(reporter);
-    EXPECT_EQ(2u, RemovalRecordOf(notStarted, ctx, L"").outcome);
+    EXPECT_EQ(2u, RemovalRecordOf(notStarted, nullptr, L"").outcome);
 }
 
 TEST(RunSwitches, HelpAndVersionAreFoundOnEveryLine)
@@ -261,7 +259,7 @@ TEST(ExitCodes, OutcomeDecidesTheCodeMostSeriousFirst)
             step.items.back().keptUntilRestart = c.keptUntilRestart && item == outcomeKept;
         }
         if (c.incomplete)
-            step.incomplete.push_back("a list cannot be found");
+            step.incomplete.push_back(MakeReason(unseenNoFileList, {"ZezurUvur32 Local Files"}));
         outcome.AddStep(step);
         EXPECT_EQ(c.want, ExitCodeFor(outcome));
     }

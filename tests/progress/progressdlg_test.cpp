@@ -539,8 +539,7 @@ TEST(WindowReporterBar, QuickStepsRepaintTheBarSeldomButABoxFindsItCurrent)
     const WORD kItems = 200;
     const CString folder = "c:\\test\\";
     const CString entry = "f.dll";
-    const LanguageTokens tokens;
-    const FileRef file = {folder, entry, tokens};
+    const FileRef file = {folder, entry, entry};
     for (WORD i = 0; i < kItems; ++i) {
         reporter.Removing(file);
         reporter.Advanced(kItems);

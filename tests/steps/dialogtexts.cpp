@@ -228,8 +228,8 @@ void DialogTextRecorder::RunEnded(const RunOutcome& outcome, int outcomeCode, in
         m_inner->RunEnded(outcome, outcomeCode, exitCode);
 }
 
-void DialogTextRecorder::ShowBusy(BOOL busy)
+void DialogTextRecorder::StepStarted(StepKind step)
 {
     if (m_inner)
-        m_inner->ShowBusy(busy);
+        m_inner->StepStarted(step);
 }

@@ -83,7 +83,7 @@ public:
     void Item(const ItemResult& item) override;
     void StepEnded(const StepResult& step) override;
     void RunEnded(const RunOutcome& outcome, int outcomeCode, int exitCode) override;
-    void ShowBusy(BOOL busy) override;
+    void StepStarted(StepKind step) override;
 
 private:
     static LRESULT CALLBACK HookProc(int nCode, WPARAM wParam, LPARAM lParam);

@@ -360,22 +360,6 @@ TEST_F(FileListTest, TokensAreReplacedInTheEntryNotInTheFolder)
     EXPECT_TRUE(FileExists(lookalike + "zuus.dll"));
 }
 
-TEST_F(FileListTest, MissingInformationFileIsReportedForEachTokenEvenWhenSilent)
-{
-    DeleteFileA(InfoFilePath().c_str());
-    MakeFiles({"zuxx1.dll", "zuus1.dll"});
-    showUI = FALSE;
-    EXPECT_EQ(removeAll, Remove({"zuXX1.dll"}));
-    EXPECT_FALSE(FileExists(folder + "zuxx1.dll"));
-    EXPECT_TRUE(FileExists(folder + "zuus1.dll"));
-    std::vector<uidriver::Box> boxes = Boxes();
-    ASSERT_EQ(2u, boxes.size()) << driver.Transcript();
-    for (const uidriver::Box& box : boxes) {
-        EXPECT_EQ("Error: File not found\n\n" + LowerAscii(InfoFilePath()), box.text);
-        EXPECT_EQ("information", box.icon);
-    }
-}
-
 TEST_F(FileListTest, EntryWithASubFolderIsDeletedFromThatSubFolder)
 {
     MakeFiles({"Sub Dir\\zu2.dll", "zu2.dll"});
@@ -456,7 +440,7 @@ TEST_F(FileListTest, EntryReachingOutsideTheFolderIsNeverDeleted)
                 EXPECT_FALSE(FileExists(folder + "b.dll"));   // the run went on
                 ASSERT_EQ(2u, lastStep.items.size());
                 EXPECT_EQ(outcomeRefused, lastStep.items[0].outcome);
-                EXPECT_STREQ("the entry reaches outside its folder", (LPCSTR)lastStep.items[0].why);
+                EXPECT_EQ(refusedOutsideFolder, lastStep.items[0].why.id);
                 EXPECT_EQ(outcomeRemoved, lastStep.items[1].outcome);
                 std::vector<uidriver::Box> boxes = answers.Boxes();
                 if (ui) {
@@ -548,8 +532,9 @@ TEST_F(FileListTest, PreviewLooksInsteadOfRemoving)
 {
     MakeFiles({"there.dll"});
     RecordingReporter reporter;
-    TestRun run(reporter, TRUE);
-    run.Context().preview = TRUE;
+    RunSettings preview;
+    preview.preview = TRUE;
+    TestRun run(reporter, preview);
     CStringList list;
     for (const char* entry : {"there.dll", "gone.dll", "..\\out.dll"})
         list.AddTail(entry);

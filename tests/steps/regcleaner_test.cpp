@@ -90,12 +90,12 @@ protected:
     StepResult RunCleanerFor(HKEY hive, BOOL showUI, BOOL preview, KeepRegistrations keep = keepNone)
     {
         CWindowReporter reporter(showUI ? CWindowReporter::showAll : CWindowReporter::showErrors, NULL);
-        RunContext ctx(reporter);
-        ctx.preview = preview;
-        ctx.regInfoPath = RegInfoPathBesideProgram();
-        ReadRegInfo(ctx);
-        ctx.systemFolder = GetSystemFolder();
-        ctx.clientFolder = m_clientFolder.c_str();
+        RunSettings settings;
+        settings.preview = preview;
+        settings.clientFolder = m_clientFolder.c_str();
+        const RunStart start = StartRun(settings, reporter);
+        EXPECT_TRUE(start.started) << "message " << start.whyNot.id;
+        const RunContext& ctx = start.ctx;
         return hive ? CRegCleaner(ctx, hive).Run() : CRegCleaner(ctx, keep).Run();
     }
 
@@ -487,36 +487,35 @@ TEST_F(RegCleanerTest, TheClientsRegistrationsStayWhileItsFilesAreNotAllGone)
                        nullptr));
     struct Case {
         KeepRegistrations keep;
-        const char* lead;   // of why the kept ones stay; nullptr: none is kept
+        const char* name;
     };
     const Case cases[] = {
-        {keepNone, nullptr},
-        {keepFilesRemain, "the client's files are not all gone"},
-        {keepUntilRestart, "the client's files are not all gone until the next restart"},
+        {keepNone, "all gone"},
+        {keepFilesRemain, "files remain"},
+        {keepUntilRestart, "the last go at the restart"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.lead ? c.lead : "all gone");
+        SCOPED_TRACE(c.name);
         for (const std::string& key : {appPaths, entry, valueEntry, deeper})
             SetRegString(HKEY_LOCAL_MACHINE, key, "DisplayName", "ZezurUvur");
         SetRegString(HKEY_CURRENT_USER, Sub("Uninstall\\ZezurUvur5"), "DisplayName", "ZezurUvur");
         const StepResult step = RunCleaner(FALSE, FALSE, c.keep);
-        const bool kept = c.lead != nullptr;
+        const bool kept = c.keep != keepNone;
         EXPECT_EQ(kept, RegKeyExists(HKEY_LOCAL_MACHINE, appPaths));
         EXPECT_EQ(kept, RegKeyExists(HKEY_LOCAL_MACHINE, entry));
         EXPECT_EQ(kept, RegValueExists(HKEY_LOCAL_MACHINE, valueEntry, "DisplayName"));
         EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, deeper));
         EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, Sub("Uninstall\\ZezurUvur5")));
         ASSERT_EQ(5u, step.items.size());
-        const std::string lead = c.lead ? c.lead : "";
-        const std::string why[] = {lead + ": a later run finds their folder by it",
-                                   lead + ": software inventories tell by it that the client is installed",
-                                   lead + ": software inventories tell by it that the client is installed"};
+        // The registration by which a later run finds the folder, and the
+        // entries by which inventories see the client.
+        const ReasonId why[] = {keptFindsFolder, keptShowsInstalled, keptShowsInstalled};
         for (size_t i = 0; i < 3; ++i) {
             const ItemResult& item = step.items[i];
             SCOPED_TRACE(static_cast<LPCSTR>(item.name));
             EXPECT_EQ(kept ? outcomeKept : outcomeRemoved, item.outcome);
             EXPECT_EQ(c.keep == keepUntilRestart, item.keptUntilRestart != FALSE);
-            EXPECT_EQ(kept ? why[i] : std::string(), std::string(item.why));
+            EXPECT_EQ(kept ? why[i] : reasonNone, item.why.id);
         }
         EXPECT_EQ(outcomeRemoved, step.items[3].outcome);
         EXPECT_EQ(outcomeRemoved, step.items[4].outcome);

@@ -1,6 +1,6 @@
 #include "support/recordingreporter.h"
 
-#include "app/logreporter.h"
+#include "app/logwords.h"
 
 void RecordingReporter::Notice(const RunNotice& notice)
 {
@@ -58,7 +58,7 @@ void RecordingReporter::Item(const ItemResult& item)
     m_events.push_back(std::string("item ") + OutcomeWord(item.outcome) + " " + std::string(item.name));
 }
 
-void RecordingReporter::Incomplete(const CString& reason)
+void RecordingReporter::Incomplete(const Reason& reason)
 {
-    m_events.push_back("incomplete " + std::string(reason));
+    m_events.push_back("incomplete " + std::string(ReasonText(reason)));
 }

@@ -32,7 +32,7 @@ public:
     BOOL CancelRequested() override;
     int AskToGoOn(const FileRef& file, const ItemResult& item) override;
     void Item(const ItemResult& item) override;
-    void Incomplete(const CString& reason) override;
+    void Incomplete(const Reason& reason) override;
     void RunEnded(const RunOutcome& /*outcome*/, int /*outcomeCode*/, int /*exitCode*/) override {}
 
 private:

@@ -1,8 +1,9 @@
-// A run's context as the program builds it, for tests that call a step
-// directly: the information file beside the test program, the SYSTEM
+// A run's context as the program builds it (StartRun), for tests that call
+// a step directly: the information file beside the test program, the SYSTEM
 // folder, the client folder given (else found as the run finds it), the
 // language tokens read from the file, and a reporter that shows what the
-// program shows with the UI on (everything) or off (its few errors).
+// program shows with the UI on (everything) or off (its few errors). The
+// information file must be there: a run without one never gets to a step.
 #pragma once
 
 #include <string>
@@ -16,13 +17,17 @@ public:
     explicit TestRun(BOOL showUI = TRUE, const std::string& clientFolder = "");
     // The same, with reporter as the run's reporter.
     TestRun(CRunReporter& reporter, BOOL showUI, const std::string& clientFolder = "");
+    // The same, with the settings given (a preview, a run at the restart).
+    TestRun(CRunReporter& reporter, const RunSettings& settings);
     TestRun(const TestRun&) = delete;
     TestRun& operator=(const TestRun&) = delete;
 
-    RunContext& Context() { return m_ctx; }
-    operator const RunContext&() const { return m_ctx; }
+    const RunContext& Context() const { return m_start.ctx; }
+    operator const RunContext&() const { return m_start.ctx; }
 
 private:
+    void ExpectStarted() const;
+
     CWindowReporter m_reporter;
-    RunContext m_ctx;
+    const RunStart m_start;
 };
