@@ -49,13 +49,13 @@ void CRegCleaner::RunInto(StepResult* pStep)
     // Without the first section the second is not read either: whatever
     // either lists is left unseen. The running account's pass has said so
     // once for every user.
-    if (!LoadSection(kRegistrySection, pStep)) {
+    if (!LoadSection(kRegistrySection)) {
         if (!m_hUserHive)
             MarkIncomplete(m_ctx, pStep, MakeReason(unseenNoRegistryEntries, {kRegistrySection}));
         return;
     }
     CleanEntries(FALSE, pStep);
-    if (!LoadSection(kRelativeSection, pStep))
+    if (!LoadSection(kRelativeSection))
         return;
     CleanEntries(TRUE, pStep);
 }
@@ -78,15 +78,9 @@ ItemResult CRegCleaner::KeptRegistration(ItemKind kind, const CString& name, Rea
     return item;
 }
 
-BOOL CRegCleaner::LoadSection(CString section, StepResult* pStep)
+BOOL CRegCleaner::LoadSection(CString section)
 {
     RemoveAllEntries();
-    CString path = m_ctx.regInfoPath;
-    path.MakeUpper();
-    if (!m_ctx.regInfoRead) {
-        TellOutcome(m_ctx, pStep, {msgRegInfoNotFound, noticeOutcome, stepRegistry, {path}});
-        return FALSE;
-    }
     return IniEntries(m_ctx.regInfo, &m_entries, section);
 }
 

@@ -37,7 +37,7 @@ public:
     void RunInto(StepResult* pStep);
 
 private:
-    BOOL LoadSection(CString section, StepResult* pStep);
+    BOOL LoadSection(CString section);
     void CleanEntries(BOOL relative, StepResult* pStep);
     void CleanEntry(const CIniEntry* entry, BOOL relative, StepResult* pStep);
     void RemoveAllEntries();

@@ -20,7 +20,6 @@
 namespace {
 
 const char kInfoFileName[] = "dizore.prg";
-const char kNotFoundText[] = "Error: Registry information file not found:";
 
 const char* OutcomeName(ItemOutcome outcome)
 {
@@ -274,21 +273,6 @@ TEST_F(RegCleanerTest, RelativeSectionIsReadOnlyAfterTheFirstSectionLoaded)
         EXPECT_EQ(!c.relativeCleaned, RegKeyExists(HKEY_CURRENT_USER, Sub("Rel")));
     }
     ExpectNoBox();
-}
-
-TEST_F(RegCleanerTest, MissingInformationFileEndsTheCleaningWithAMessageOnlyWithTheUI)
-{
-    ASSERT_FALSE(FileExists(m_infoPath));
-
-    RunCleaner(FALSE);
-    ExpectNoBox();
-
-    RunCleaner(TRUE);
-    const std::vector<uidriver::Box> boxes = m_driver.Boxes();
-    ASSERT_EQ(1u, boxes.size()) << m_driver.Transcript();
-    EXPECT_EQ(std::string(kNotFoundText) + "\n\n" + UpperAscii(m_infoPath), boxes[0].text);
-    EXPECT_EQ("exclamation", boxes[0].icon);
-    EXPECT_EQ("OK", boxes[0].buttons);
 }
 
 TEST_F(RegCleanerTest, EntriesThatCannotBeActedOnArePassedOver)
