@@ -1,5 +1,5 @@
 // benchstats: the benchmark's tables (scripts/bench.sh) from the samples of
-// its timed runs.
+// its timed runs, and what it reads of the program's log.
 //
 //   benchstats sizes ROUNDS
 //       reads "SIZE VARIANT SECONDS PEAK-KIB" lines (SIZE as FILESxENTRIES,
@@ -15,15 +15,27 @@
 //
 // The samples come on standard input, one a line; the tables go to standard
 // output.
+//
+//   benchstats log LOG PROFILE-ITEMS
+//       prints "REMOVED STEPS LINE" of the program's log LOG: the count of
+//       items removed by the run it ends with, where that run ended with exit
+//       code 0 (-1 for any other end, or none); how many steps of the
+//       benchmark's profiles removed PROFILE-ITEMS items and did nothing else;
+//       and the log's last line without its time stamp ("no log" where the
+//       run wrote none: a command line it did not take)
 #include <fcntl.h>
 #include <io.h>
+
+#include "support/logreader.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -260,6 +272,44 @@ void PrintProfiles(const std::vector<Sample>& samples, int rounds, long hiveByte
                 rounds, hiveBytes);
 }
 
+// The benchmark's profiles are C:\users\zubenchNNN (bench/benchprofiles_main.cpp).
+bool IsBenchProfile(const std::string& profile)
+{
+    const std::string stem = "C:\\users\\zubench";
+    return profile.size() > stem.size() && profile.compare(0, stem.size(), stem) == 0 &&
+           profile.find_first_not_of("0123456789", stem.size()) == std::string::npos;
+}
+
+bool ReadWholeFile(const char* path, std::string* bytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return true;
+}
+
+int PrintLog(const char* path, int profileItems)
+{
+    std::string bytes;
+    if (!ReadWholeFile(path, &bytes)) {
+        std::printf("-1 0 no log\n");
+        return 0;
+    }
+    const LogRecord log(bytes);
+    const LogEnd end = log.End();
+    const bool cleanEnd = log.Ended() && !end.preview && end.exitCode == 0 && end.outcomeCode == 0;
+    const std::map<std::string, int> profileCounts = {{"removed", profileItems}};
+    int steps = 0;
+    for (const LogLine& line : log.Lines())
+        if (line.kind == logStepEnded && IsBenchProfile(line.step.profile) && line.step.counts == profileCounts)
+            ++steps;
+    const std::string last = log.Lines().empty() ? std::string() : log.Lines().back().text;
+    const std::map<std::string, int>::const_iterator removed = end.counts.find("removed");
+    std::printf("%d %d %s\n", cleanEnd && removed != end.counts.end() ? removed->second : -1, steps, last.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -278,6 +328,9 @@ int main(int argc, char** argv)
         PrintProfiles(ReadSamples(std::cin), std::atoi(argv[2]), std::atol(argv[3]));
         return 0;
     }
-    std::fprintf(stderr, "usage: benchstats sizes ROUNDS | names ROUNDS | profiles ROUNDS HIVE-BYTES (samples on standard input)\n");
+    if (argc == 4 && std::strcmp(argv[1], "log") == 0)
+        return PrintLog(argv[2], std::atoi(argv[3]));
+    std::fprintf(stderr, "usage: benchstats sizes ROUNDS | names ROUNDS | profiles ROUNDS HIVE-BYTES (samples on "
+                         "standard input) | log LOG PROFILE-ITEMS\n");
     return 2;
 }

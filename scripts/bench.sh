@@ -25,8 +25,8 @@
 # Each time is the whole Wine process, start-up included, as a distribution
 # tool sees it; the peak memory is the process's largest resident set.
 # It runs the 32-bit program where the machine can, else the x86_64 build,
-# and says which. The tables' figures are worked out from the samples by
-# bench/benchstats_main.cpp.
+# and says which. The tables' figures are worked out from the samples, and
+# the program's log is read, by bench/benchstats_main.cpp.
 #
 # With "names", it times instead the program with /noui and the floor on
 # one registry entry whose value-name list holds COUNT names (default "0
@@ -172,22 +172,20 @@ if [ "$mode" = profiles ]; then
     # Made before the client is installed: the keys a new user has.
     winenv_wine "$built/benchprofiles.exe" hive "$hive"
 
-    # last_run_line FILE: the log's closing line, without its time stamp
-    # ("no log" when the run wrote none: a command line it did not take).
-    last_run_line() {
-        if [ -f "$1" ]; then tail -n 1 "$1" | tr -d '\r' | sed 's/^.*\] //'; else echo "no log"; fi
-    }
-    removed_of() {
-        sed -n 's/^run ended: \([0-9]*\) removed,.*/\1/p' <<<"$1"
+    # read_log ITEMS: what the log of the run just made says, as
+    # bench/benchstats_main.cpp reads it: the count removed (-1 unless the
+    # run ended with exit code 0), how many profiles' steps removed ITEMS
+    # items and nothing else, and its last line.
+    read_log() {
+        winenv_wine "$built/benchstats.exe" log "$log" "$1"
     }
 
     # The running user's share: one untimed run without /allusers.
     winenv_wine "$built/tests/sampleclient.exe" install
     rm -f "$folder/allusers.log"
     winenv_wine 'C:\ZU Bench\cleanup.exe' /noui /exitcode "/log=$log" </dev/null || true
-    base_line=$(last_run_line "$folder/allusers.log")
-    base_removed=$(removed_of "$base_line")
-    if [ -z "$base_removed" ] || [ "$base_removed" -eq 0 ] || [[ "$base_line" != *"; exit code 0" ]]; then
+    read -r base_removed _ base_line <<<"$(read_log "$per_profile")"
+    if ! [ "$base_removed" -gt 0 ] 2>/dev/null; then
         echo "bench: the run without /allusers did not remove the sample client: $base_line" >&2
         exit 1
     fi
@@ -198,13 +196,9 @@ if [ "$mode" = profiles ]; then
     # profiles, and nothing else of theirs.
     check_profiles_run() {
         local count=$1 line removed steps left
-        line=$(last_run_line "$folder/allusers.log")
-        removed=$(removed_of "$line")
-        touch "$folder/allusers.log"
-        steps=$(tr -d '\r' <"$folder/allusers.log" |
-            grep -cE "^.*\] step ended .*C:\\\\users\\\\zubench[0-9]+\)?: $per_profile removed( \|.*)?\$" || true)
-        if [[ "$line" != *"; exit code 0" ]] || [ "$removed" != $((base_removed + count * per_profile)) ] ||
-            [ "$steps" != "$count" ] || ! left=$(winenv_wine "$built/benchprofiles.exe" left "$count" | tr -d '\r'); then
+        read -r removed steps line <<<"$(read_log "$per_profile")"
+        if [ "$removed" != $((base_removed + count * per_profile)) ] || [ "$steps" != "$count" ] ||
+            ! left=$(winenv_wine "$built/benchprofiles.exe" left "$count" | tr -d '\r'); then
             echo "bench: the /allusers run over $count profiles did not remove the client's items" >&2
             echo "  expected $((base_removed + count * per_profile)) removed and exit code 0: $line" >&2
             echo "  profiles whose step removed $per_profile items: $steps of $count; in their folders: ${left:-?}" >&2
