@@ -25,7 +25,8 @@
 # Each time is the whole Wine process, start-up included, as a distribution
 # tool sees it; the peak memory is the process's largest resident set.
 # It runs the 32-bit program where the machine can, else the x86_64 build,
-# and says which.
+# and says which. The tables' figures are worked out from the samples, and
+# the program's log is read, by bench/benchstats_main.cpp.
 #
 # With "names", it times instead the program with /noui and the floor on
 # one registry entry whose value-name list holds COUNT names (default "0
@@ -79,8 +80,8 @@ fi
 machine_choose_mode
 built="$build/$CLEANUP_ARCH"
 cmake -S "$root" -B "$built" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$CLEANUP_ARCH-w64-mingw32.cmake" >/dev/null
-cmake --build "$built" -j"$(nproc)" --target cleanup uidriver benchclient benchuifloor benchprofiles sampleclient \
-    >/dev/null
+cmake --build "$built" -j"$(nproc)" --target cleanup uidriver benchclient benchuifloor benchprofiles benchstats \
+    sampleclient >/dev/null
 machine_describe_mode
 echo "Program: $built/cleanup.exe ($(stat -c %s "$built/cleanup.exe") bytes)"
 
@@ -149,14 +150,6 @@ settle() {
     sync
 }
 
-# The median of a list of numbers in a string, for the tables' awk programs.
-awk_median='
-function median(list, n,    a, i, j, t) {
-    n = split(list, a, " ")
-    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
-    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-}'
-
 # check_removed: fails the benchmark when the run left any listed item.
 check_removed() {
     local left
@@ -179,22 +172,20 @@ if [ "$mode" = profiles ]; then
     # Made before the client is installed: the keys a new user has.
     winenv_wine "$built/benchprofiles.exe" hive "$hive"
 
-    # last_run_line FILE: the log's closing line, without its time stamp
-    # ("no log" when the run wrote none: a command line it did not take).
-    last_run_line() {
-        if [ -f "$1" ]; then tail -n 1 "$1" | tr -d '\r' | sed 's/^.*\] //'; else echo "no log"; fi
-    }
-    removed_of() {
-        sed -n 's/^run ended: \([0-9]*\) removed,.*/\1/p' <<<"$1"
+    # read_log ITEMS: what the log of the run just made says, as
+    # bench/benchstats_main.cpp reads it: the count removed (-1 unless the
+    # run ended with exit code 0), how many profiles' steps removed ITEMS
+    # items and nothing else, and its last line.
+    read_log() {
+        winenv_wine "$built/benchstats.exe" log "$log" "$1"
     }
 
     # The running user's share: one untimed run without /allusers.
     winenv_wine "$built/tests/sampleclient.exe" install
     rm -f "$folder/allusers.log"
     winenv_wine 'C:\ZU Bench\cleanup.exe' /noui /exitcode "/log=$log" </dev/null || true
-    base_line=$(last_run_line "$folder/allusers.log")
-    base_removed=$(removed_of "$base_line")
-    if [ -z "$base_removed" ] || [ "$base_removed" -eq 0 ] || [[ "$base_line" != *"; exit code 0" ]]; then
+    read -r base_removed _ base_line <<<"$(read_log "$per_profile")"
+    if ! [ "$base_removed" -gt 0 ] 2>/dev/null; then
         echo "bench: the run without /allusers did not remove the sample client: $base_line" >&2
         exit 1
     fi
@@ -205,13 +196,9 @@ if [ "$mode" = profiles ]; then
     # profiles, and nothing else of theirs.
     check_profiles_run() {
         local count=$1 line removed steps left
-        line=$(last_run_line "$folder/allusers.log")
-        removed=$(removed_of "$line")
-        touch "$folder/allusers.log"
-        steps=$(tr -d '\r' <"$folder/allusers.log" |
-            grep -cE "^.*\] step ended .*C:\\\\users\\\\zubench[0-9]+\)?: $per_profile removed( \|.*)?\$" || true)
-        if [[ "$line" != *"; exit code 0" ]] || [ "$removed" != $((base_removed + count * per_profile)) ] ||
-            [ "$steps" != "$count" ] || ! left=$(winenv_wine "$built/benchprofiles.exe" left "$count" | tr -d '\r'); then
+        read -r removed steps line <<<"$(read_log "$per_profile")"
+        if [ "$removed" != $((base_removed + count * per_profile)) ] || [ "$steps" != "$count" ] ||
+            ! left=$(winenv_wine "$built/benchprofiles.exe" left "$count" | tr -d '\r'); then
             echo "bench: the /allusers run over $count profiles did not remove the client's items" >&2
             echo "  expected $((base_removed + count * per_profile)) removed and exit code 0: $line" >&2
             echo "  profiles whose step removed $per_profile items: $steps of $count; in their folders: ${left:-?}" >&2
@@ -219,10 +206,10 @@ if [ "$mode" = profiles ]; then
             cp "$folder/allusers.log" "$bench_dir/allusers-failed.log"
             exit 1
         fi
-        echo "$count $removed" >>"$bench_dir/removed.txt"
+        # The count removed goes with the run's sample, for the table.
+        sed -i "\$s/\$/ $removed/" "$results"
     }
 
-    : >"$bench_dir/removed.txt"
     read -r -a order <<<"$counts"
     for round in $(seq "$rounds"); do
         for i in "${!order[@]}"; do
@@ -235,28 +222,7 @@ if [ "$mode" = profiles ]; then
             check_profiles_run "$count"
         done
     done
-    awk -v rounds="$rounds" -v hive_bytes="$(stat -c %s "$folder/profile-hive.dat")" "$awk_median"'
-    function lo(list, n, a, i, m) { n = split(list, a, " "); m = a[1]; for (i = 2; i <= n; i++) if (a[i] < m) m = a[i]; return m }
-    function hi(list, n, a, i, m) { n = split(list, a, " "); m = a[1]; for (i = 2; i <= n; i++) if (a[i] > m) m = a[i]; return m }
-    FILENAME ~ /removed/ { removed[$1] = $2; next }
-    { t[$1] = t[$1] " " $3; m[$1] = m[$1] " " $4; at[$1, $2] = $3; if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 } }
-    END {
-        for (i = 2; i <= n; i++) for (j = i; j > 1 && order[j] + 0 < order[j - 1] + 0; j--) { c = order[j]; order[j] = order[j - 1]; order[j - 1] = c }
-        printf "| other profiles | items removed | noui /allusers s (min-max) | ms per profile (min-max over rounds) | peak MiB |\n"
-        printf "|---|---|---|---|---|\n"
-        for (i = 1; i <= n; i++) {
-            c = order[i]; per = "-"
-            if (c > 0) {
-                # Per round: the run against the same round with none, so
-                # the load of the moment is in both.
-                list = ""
-                for (r = 1; r <= rounds; r++) list = list " " 1000 * (at[c, r] - at[0, r]) / c
-                per = sprintf("%.1f (%.1f-%.1f)", median(list), lo(list), hi(list))
-            }
-            printf "| %s | %s | %.2f (%.2f-%.2f) | %s | %.1f |\n", c, removed[c], median(t[c]), lo(t[c]), hi(t[c]), per, median(m[c]) / 1024
-        }
-        printf "(%d interleaved rounds; times of the whole Wine process; per profile: beyond the run with none; each hive %d bytes)\n", rounds, hive_bytes
-    }' "$bench_dir/removed.txt" "$results"
+    winenv_wine "$built/benchstats.exe" profiles "$rounds" "$(stat -c %s "$folder/profile-hive.dat")" <"$results"
     exit 0
 fi
 
@@ -274,25 +240,13 @@ if [ "$mode" = names ]; then
             done
         done
     done
-    awk -v rounds="$rounds" "$awk_median"'
-    { key = $1 " " $2; t[key] = t[key] " " $3; m[key] = m[key] " " $4; if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 } }
-    END {
-        base = median(t["0 noui"]); fbase = median(t["0 floor"])
-        printf "| names in one list | noui s | floor s | noui ms per name | floor ms per name | peak MiB noui / floor |\n"
-        printf "|---|---|---|---|---|---|\n"
-        for (i = 1; i <= n; i++) {
-            c = order[i]; s = median(t[c " noui"]); f = median(t[c " floor"])
-            per = "-"; fper = "-"
-            if (c > 0) { per = sprintf("%.4f", 1000 * (s - base) / c); fper = sprintf("%.4f", 1000 * (f - fbase) / c) }
-            printf "| %s | %.2f | %.2f | %s | %s | %.1f / %.1f |\n", c, s, f, per, fper, median(m[c " noui"]) / 1024, median(m[c " floor"]) / 1024
-        }
-        printf "(%d interleaved rounds; times of the whole Wine process; per name: beyond the run of an empty list)\n", rounds
-    }' "$results"
+    winenv_wine "$built/benchstats.exe" names "$rounds" <"$results"
     exit 0
 fi
 
 variants=(noui ui floor uifloor)
-# A small client first: what every run costs whatever its size.
+# A small client first: what every run costs whatever its size (benchstats
+# knows it by this size).
 for size in 10x2 $sizes; do
     files=${size%x*} entries=${size#*x}
     for round in $(seq "$rounds"); do
@@ -308,41 +262,6 @@ for size in 10x2 $sizes; do
     done
 done
 
-# The tables: medians and ranges, the ratios the goals name, the windowed
-# floor's, peak memory; then the cost per item.
-awk -v rounds="$rounds" "$awk_median"'
-function lo(list, n, a, i, m) { n = split(list, a, " "); m = a[1]; for (i = 2; i <= n; i++) if (a[i] < m) m = a[i]; return m }
-function hi(list, n, a, i, m) { n = split(list, a, " "); m = a[1]; for (i = 2; i <= n; i++) if (a[i] > m) m = a[i]; return m }
-function cell(key) { return sprintf("%.2f (%.2f-%.2f)", median(t[key]), lo(t[key]), hi(t[key])) }
-{ key = $1 " " $2; t[key] = t[key] " " $3; m[key] = m[key] " " $4; if (!($1 in seen)) { seen[$1] = 1; order[++ns] = $1 } }
-END {
-    n0 = median(t["10x2 noui"]); u0 = median(t["10x2 ui"]); i0 = 12
-    printf "| size (files x entries) | noui s (min-max) | ui s (min-max) | floor s (min-max) | windowed floor s (min-max) | noui / floor | ui / noui | ui / windowed floor | windowed floor / floor | noui / NSIS-made (est.) | peak MiB noui / floor |\n"
-    printf "|---|---|---|---|---|---|---|---|---|---|---|\n"
-    for (s = 1; s <= ns; s++) {
-        size = order[s]; split(size, fe, "x"); items = fe[1] + fe[2]
-        n = median(t[size " noui"]); u = median(t[size " ui"]); f = median(t[size " floor"]); uf = median(t[size " uifloor"])
-        nsis = "-"
-        if (items >= 1000) {
-            # The NSIS-made uninstaller measured 2.5 x the floor at 1k items
-            # and 2.1 x at 10k (the ratios the project was given); estimated so.
-            nsis = sprintf("%.2f", n / ((items < 5000 ? 2.5 : 2.14) * f))
-        }
-        printf "| %s | %s | %s | %s | %s | %.2f | %.2f | %.2f | %.2f | %s | %.1f / %.1f |\n", \
-            size, cell(size " noui"), cell(size " ui"), cell(size " floor"), cell(size " uifloor"), \
-            n / f, u / n, u / uf, uf / f, nsis, median(m[size " noui"]) / 1024, median(m[size " floor"]) / 1024
-    }
-    printf "\n| size (files x entries) | noui ms per item | noui ms per item beyond the small client | ui / noui beyond the small client |\n"
-    printf "|---|---|---|---|\n"
-    for (s = 1; s <= ns; s++) {
-        size = order[s]; split(size, fe, "x"); items = fe[1] + fe[2]
-        n = median(t[size " noui"]); u = median(t[size " ui"])
-        beyond = "-"; uiBeyond = "-"
-        if (items > i0) {
-            beyond = sprintf("%.3f", 1000 * (n - n0) / (items - i0))
-            uiBeyond = sprintf("%.2f", (u - u0) / (n - n0))
-        }
-        printf "| %s | %.3f | %s | %s |\n", size, 1000 * n / items, beyond, uiBeyond
-    }
-    printf "(%d interleaved rounds per size; times of the whole Wine process; 10x2 is the small client: start-up, the steps, their dialogs and boxes)\n", rounds
-}' "$results"
+# The tables (bench/benchstats_main.cpp): medians and ranges, the ratios the
+# goals name, the windowed floor's, peak memory; then the cost per item.
+winenv_wine "$built/benchstats.exe" sizes "$rounds" <"$results"
