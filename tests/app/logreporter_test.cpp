@@ -263,7 +263,7 @@ TEST(LogReader, ReadsEveryLineAsTheReporterWritesIt)
             if (outcomes[o] == outcomeFailed)
                 note = Win32ErrorText(5);
             if (outcomes[o] == outcomeRefused || outcomes[o] == outcomeKept) {
-                item.why = kWhy;
+                item.why = MakeReason(refusedSystemKey);
                 note = kWhy;
             }
             cases.push_back({item, {outcomeWords[o], kindWords[k], name, "", note}});
@@ -272,7 +272,7 @@ TEST(LogReader, ReadsEveryLineAsTheReporterWritesIt)
     // Whose it is, a profile's folder that holds parentheses, a link on the
     // way, a name that holds what looks like a tag, and one outside any
     // code page.
-    ItemResult theirs = RefusedItem(itemFolder, "\\\\server\\home\\Desktop", kWhy);
+    ItemResult theirs = RefusedItem(itemFolder, "\\\\server\\home\\Desktop", refusedSystemKey);
     theirs.profile = L"C:\\Users\\Jo (Work)";
     cases.push_back({theirs, {"refused", "folder", "\\\\server\\home\\Desktop", "C:\\Users\\Jo (Work)", kWhy}});
     ItemResult allUsers = MakeItem(itemFile, outcomeWouldRemove, "C:\\Users\\Public\\Desktop\\ZezurUvur.lnk");
@@ -292,15 +292,16 @@ TEST(LogReader, ReadsEveryLineAsTheReporterWritesIt)
         CString whyNot;
         const std::unique_ptr<CLogReporter> log = CLogReporter::OpenFile(path, &whyNot);
         ASSERT_TRUE(log) << whyNot;
-        log->DescribeStart(L"/noui /exitcode", FALSE, TRUE);
         RunContext ctx(*log);
+        ctx.startedBy.commandLine = L"/noui /exitcode";
+        ctx.startedBy.interactive = FALSE;
         ctx.clientFolder = "c:\\diziva\\zezuruvur";
         log->RunStarted(ctx);
         log->FilesStarted(stepClientFiles);
         StepResult step;
-        step.name = "user's items";
+        step.kind = stepUserItems;
         step.profile = L"C:\\Users\\Jo (Work)";
-        step.note = "the profile has no user hive: NTUSER.DAT";
+        step.notes.push_back(MakeReason(noteNoHive));
         RunOutcome outcome;
         for (const Case& c : cases) {
             log->Item(c.written);
@@ -308,7 +309,7 @@ TEST(LogReader, ReadsEveryLineAsTheReporterWritesIt)
         }
         log->StepEnded(step);
         outcome.AddStep(step);
-        outcome.incomplete.push_back("a reason");
+        outcome.incomplete.push_back(MakeReason(unseenNoProgress));
         log->RunEnded(outcome, 1, 0);
     }
     const std::string bytes = ReadTextFileW(path);
@@ -343,7 +344,7 @@ TEST(LogReader, ReadsEveryLineAsTheReporterWritesIt)
     ASSERT_EQ(logStepEnded, stepEnd.kind) << stepEnd.text;
     EXPECT_EQ("user's items", stepEnd.step.name);
     EXPECT_EQ("C:\\Users\\Jo (Work)", stepEnd.step.profile);
-    EXPECT_EQ("the profile has no user hive: NTUSER.DAT", stepEnd.step.note);
+    EXPECT_EQ("the profile has no user hive (NTUSER.DAT)", stepEnd.step.note);
     const std::map<std::string, int> stepCounts = {{"removed", 5},     {"missing", 4},      {"failed", 5},
                                                    {"refused", 6},     {"at-restart", 4},   {"would-remove", 5},
                                                    {"not-reached", 4}, {"kept", 4}};
