@@ -21,35 +21,24 @@ BOOL EndsWithBackslash(const CString& s)
     return !s.IsEmpty() && AddBackslash(s) == s;
 }
 
-BOOL IsDotEntry(LPCSTR name)
-{
-    return lstrcmpA(name, ".") == 0 || lstrcmpA(name, "..") == 0;
-}
-
 // The root of path with its backslash, as the volume functions want it.
 CString GetRootWithBackslash(const CString& path, BOOL resolveRelative)
 {
     return AddBackslash(GetPathRoot(path, resolveRelative));
 }
 
-// Fills names with the entries of pattern that are folders (other than "."
-// and "..") or that are not, in the system's order; returns the first one.
-CString CollectEntries(LPCSTR pattern, CStringList* names, BOOL wantFolders)
+// TRUE when the volume information of the root of path can be read.
+BOOL IsVolumeAvailable(const CString& path)
 {
-    if (!names)
-        return CString();
-    ShowWaitCursor();
-    names->RemoveAll();
-    if (pattern) {
-        WIN32_FIND_DATAA data;
-        const CUniqueFind search(FindFirstFileA(pattern, &data));
-        for (BOOL found = search.is_valid(); found; found = FindNextFileA(search.get(), &data)) {
-            if (wantFolders ? IsFolderEntry(data) && !IsDotEntry(data.cFileName) : !IsFolderEntry(data))
-                names->AddTail(data.cFileName);
-        }
-    }
-    RestoreCursor();
-    return names->IsEmpty() ? CString() : names->GetHead();
+    const CString root = GetRootWithBackslash(path, FALSE);
+    // An empty floppy or CD drive would otherwise make the system ask for a disk.
+    const CErrorModeRestorer quiet(SetErrorMode(SEM_NOOPENFILEERRORBOX));
+    char volumeName[100];
+    char fileSystemName[100];
+    DWORD cchMaxComponent = 0;
+    DWORD fileSystemFlags = 0;
+    return GetVolumeInformationA(root, volumeName, sizeof volumeName, NULL, &cchMaxComponent, &fileSystemFlags,
+                                 fileSystemName, sizeof fileSystemName);
 }
 
 } // namespace
@@ -78,28 +67,6 @@ BOOL PathExists(CString path, BOOL foldersOnly)
     if (!search.is_valid())
         return FALSE;
     return !foldersOnly || IsFolderEntry(data);
-}
-
-BOOL IsExistingFolder(CString folder)
-{
-    folder = StripBackslash(folder);
-    // Only a root of three characters or fewer keeps its backslash.
-    if (EndsWithBackslash(folder) && folder.CompareNoCase(GetRootWithBackslash(folder, FALSE)) == 0)
-        return IsVolumeAvailable(folder);
-    return PathExists(folder, TRUE);
-}
-
-BOOL IsVolumeAvailable(CString path)
-{
-    const CString root = GetRootWithBackslash(path, FALSE);
-    // An empty floppy or CD drive would otherwise make the system ask for a disk.
-    const CErrorModeRestorer quiet(SetErrorMode(SEM_NOOPENFILEERRORBOX));
-    char volumeName[100];
-    char fileSystemName[100];
-    DWORD cchMaxComponent = 0;
-    DWORD fileSystemFlags = 0;
-    return GetVolumeInformationA(root, volumeName, sizeof volumeName, NULL, &cchMaxComponent, &fileSystemFlags,
-                                 fileSystemName, sizeof fileSystemName);
 }
 
 UINT GetPathDriveType(CString path)
@@ -132,44 +99,9 @@ BOOL IsExistingPathW(const std::wstring& path, BOOL foldersOnly)
     return foldersOnly == ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
 }
 
-CString FindFiles(LPCSTR pattern, CStringList* names)
-{
-    return CollectEntries(pattern, names, FALSE);
-}
-
-CString FindSubfolders(LPCSTR pattern, CStringList* names)
-{
-    return CollectEntries(pattern, names, TRUE);
-}
-
-BOOL DeleteOneFile(CString path)
-{
-    return DeleteFileA(path);
-}
-
 BOOL IsNotFoundCode(DWORD error)
 {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
-BOOL RemoveFolderTree(LPCSTR folder)
-{
-    if (!folder)
-        return FALSE;
-    return RemoveFolderTreeW(WidenAnsi(folder));
-}
-
-BOOL RemoveFolderTreeW(const std::wstring& folder)
-{
-    std::wstring below;
-    const std::wstring root = PathRootOf(folder, &below);
-    CWalkedFolder walked;
-    std::wstring linkAt;
-    DWORD code = root.empty() ? static_cast<DWORD>(ERROR_BAD_PATHNAME) : OpenFolderBelow(root, L"", &walked, &linkAt);
-    if (code == ERROR_SUCCESS)
-        code = RemoveTreeIn(walked, below, &linkAt);
-    SetLastError(code);
-    return code == ERROR_SUCCESS;
 }
 
 BOOL ChangeFolder(LPCSTR folder)

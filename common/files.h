@@ -1,6 +1,5 @@
-// File-system services: existence tests, folder listings, deleting files and
-// folder trees, the current folder and drive types. Each reports by its
-// result and shows nothing.
+// File-system services: existence tests, the current folder and drive
+// types. Each reports by its result and shows nothing.
 #pragma once
 
 #include <string>
@@ -9,14 +8,11 @@
 #include "framework/collections.h"
 
 // TRUE when something of that name exists (a folder, when foldersOnly).
-// Double quotes are ignored, a root answers through its volume, and a
-// wildcard pattern is answered by its first match.
+// Double quotes are ignored, a root answers through its volume (whose
+// information must be readable; the system's "insert a disk" box is
+// suppressed meanwhile), and a wildcard pattern is answered by its first
+// match.
 BOOL PathExists(CString path, BOOL foldersOnly);
-// TRUE for an existing folder, or a root whose volume can be queried.
-BOOL IsExistingFolder(CString folder);
-// TRUE when the volume information of the root of path can be read; the
-// system's "insert a disk" error box is suppressed meanwhile.
-BOOL IsVolumeAvailable(CString path);
 // GetDriveType of the root of path (the current folder's drive for "").
 UINT GetPathDriveType(CString path);
 // The same for a wide path, which must be absolute: DRIVE_NO_ROOT_DIR for
@@ -27,28 +23,10 @@ UINT GetPathDriveTypeW(const std::wstring& path);
 // followed: nothing is changed through this). A relative path names none.
 BOOL IsExistingPathW(const std::wstring& path, BOOL foldersOnly);
 
-// Clear names and fill it with the entries matching pattern that are not
-// folders (FindFiles) or that are folders other than "." and ".."
-// (FindSubfolders). Return the first name appended, or "".
-CString FindFiles(LPCSTR pattern, CStringList* names);
-CString FindSubfolders(LPCSTR pattern, CStringList* names);
-
-// DeleteFile on path, nothing else: attributes are never changed.
-BOOL DeleteOneFile(CString path);
-
 // Whether a look-up's code means "not there" (no such file, or no such
 // folder on the way), as against "could not look" (access denied, a name
 // too long or invalid).
 BOOL IsNotFoundCode(DWORD error);
-// Removes the folder's files, its subfolders and the folder itself. Stops
-// at the first subfolder that cannot be removed; never makes a file
-// writable. Walked from the folder's drive root (or share) as
-// RemoveTreeIn walks, it never goes through a link on the way or inside,
-// and never deletes what a link points to: FALSE, with kLinkOnTheWay as
-// the last error, when a link kept it. A root is never removed.
-BOOL RemoveFolderTree(LPCSTR folder);
-// The same for a wide path; RemoveFolderTree is this on the widened path.
-BOOL RemoveFolderTreeW(const std::wstring& folder);
 // Makes folder (trailing backslash ignored) the current folder.
 BOOL ChangeFolder(LPCSTR folder);
 // What a failed ChangeFolder(folder) tells the user: "Error: Unable to

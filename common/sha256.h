@@ -15,11 +15,12 @@ public:
 
     void Add(const void* data, size_t cb);
     // The digest of everything added, as 64 lower-case hex digits. The object
-    // is spent afterwards: Reset it before adding again.
+    // is spent afterwards: a new message takes a new object.
     std::string HexDigest();
-    void Reset();
 
 private:
+    // The state before the first byte of a message.
+    void Reset();
     // Mixes one 64-byte block into the state.
     void AddBlock(const BYTE* block);
 

@@ -40,9 +40,6 @@ public:
         return ToPos(node);
     }
 
-    T& GetHead() { return m_pHead->value; }
-    T& GetTail() { return m_pTail->value; }
-
     T RemoveHead()
     {
         Node* node = m_pHead;
@@ -76,19 +73,6 @@ public:
         Node* node = FromPos(pos);
         pos = ToPos(node->next);
         return node->value;
-    }
-
-    T& GetAt(POSITION pos) const { return FromPos(pos)->value; }
-
-    // Position of the element with zero-based index nIndex, or NULL.
-    POSITION FindIndex(int nIndex) const
-    {
-        if (nIndex < 0 || nIndex >= m_nCount)
-            return NULL;
-        Node* node = m_pHead;
-        while (nIndex-- > 0)
-            node = node->next;
-        return ToPos(node);
     }
 
 private:

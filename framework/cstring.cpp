@@ -104,15 +104,6 @@ CString CString::Mid(int nFirst, int nCount) const
     return CString(part.data(), static_cast<int>(part.size()));
 }
 
-CString CString::Right(int nCount) const
-{
-    if (nCount <= 0)
-        return CString();
-    if (nCount >= GetLength())
-        return *this;
-    return Mid(GetLength() - nCount);
-}
-
 int CString::Find(char ch, int nStart) const
 {
     char sub[2] = {ch, '\0'};

@@ -52,7 +52,6 @@ public:
     CString Left(int nCount) const;
     CString Mid(int nFirst) const;
     CString Mid(int nFirst, int nCount) const;
-    CString Right(int nCount) const;
 
     // Index of the first occurrence at or after nStart that begins on a
     // character boundary, or -1. An empty pattern is found at nStart.

@@ -1,5 +1,7 @@
 #include "framework/fileexception.h"
 
+#include <windows.h>
+
 std::wstring FullPathName(const std::wstring& path)
 {
     const DWORD cch = GetFullPathNameW(path.c_str(), 0, NULL, NULL);
@@ -22,12 +24,4 @@ std::wstring LongPathForm(const std::wstring& path)
     // is made whole first: separators as the system writes them, "." parts
     // and doubled separators gone, as the classic form would have had them.
     return L"\\\\?\\" + FullPathName(path);
-}
-
-void CFile::Remove(LPCSTR pszFileName)
-{
-    if (!DeleteFileW(LongPathForm(WidenAnsi(pszFileName)).c_str())) {
-        DWORD dwError = GetLastError();
-        throw CFileException(dwError, pszFileName);
-    }
 }

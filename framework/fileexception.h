@@ -1,22 +1,7 @@
-// Deleting one file, with failure reported by exception, as the file-list
-// engine expects of the class layer.
+// The forms in which the wide file functions reach a path.
 #pragma once
 
-#include "framework/collections.h"
-
-class CFileException {
-public:
-    CFileException(DWORD dwError, LPCSTR pszFileName) : m_dwError(dwError), m_strFileName(pszFileName) {}
-    DWORD m_dwError;
-    CString m_strFileName;
-};
-
-class CFile {
-public:
-    // Deletes the file; throws CFileException when it cannot be deleted.
-    // A path longer than the classic limit is reached in its long form.
-    static void Remove(LPCSTR pszFileName);
-};
+#include <string>
 
 // The form in which the wide file functions reach path: a full drive path
 // of MAX_PATH characters or more gets the "\\?\" prefix, which lifts the

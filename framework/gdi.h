@@ -22,7 +22,6 @@ public:
     BOOL CreateSolidBrush(COLORREF cr);
     void DeleteObject();
 
-    HBRUSH GetSafeHandle() const { return m_hBrush; }
     operator HBRUSH() const { return m_hBrush; }
 
 private:
@@ -39,7 +38,6 @@ public:
     BOOL CreateFontIndirect(const LOGFONTA& lf);
     void DeleteObject();
 
-    HFONT GetSafeHandle() const { return m_hFont; }
     operator HFONT() const { return m_hFont; }
 
 private:

@@ -89,11 +89,6 @@ void CProgressDlg::SetPercent(int nPercent)
     m_nLastPercent = nPercent;
 }
 
-void CProgressDlg::Step(WORD nTotal)
-{
-    SetPercent(AdvanceProgress(nTotal));
-}
-
 WORD CProgressDlg::AdvanceProgress(WORD nTotal)
 {
     // The quotient is formed in double and the sum rounded to single

@@ -2,12 +2,15 @@
 // line, two labelled value lines, a percent bar along the bottom and Cancel.
 //
 // The owner drives it from its own loop on the one thread: it sets the
-// texts, steps the bar once per item and lets the dialog pump the pending
-// messages between items. The dialog never stops the work; it only records
-// in m_bCancelled that the user confirmed cancelling, for the owner to read.
+// texts, advances the progress once per item, shows it on the bar and lets
+// the dialog pump the pending messages between items. The dialog never
+// stops the work; it only records in m_bCancelled that the user confirmed
+// cancelling, for the owner to read.
 //
 // Typical use: construct; Create(IDD_PROGRESS, owner); SetTexts(...);
-// ShowWindow(SW_SHOW); per item PumpMessages, SetTexts and Step(count);
+// ShowWindow(SW_SHOW); per item PumpMessages and AdvanceProgress(count),
+// and as often as the owner means to repaint, ShowTexts with the item's
+// texts and SetPercent with the percentage AdvanceProgress last gave;
 // DestroyWindow; read m_bCancelled.
 #pragma once
 
@@ -45,9 +48,6 @@ public:
     // Shows nPercent (limited to 0..100) and repaints the bar before
     // returning; does nothing when nPercent equals the last value given.
     void SetPercent(int nPercent);
-
-    // Advances the bar by one of nTotal items (see AdvanceProgress).
-    void Step(WORD nTotal);
 
     // Adds one of nTotal items to the accumulated progress and returns the
     // whole percentage to show, 0..100. The sum is kept in single precision

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/files.h"
 #include "reginfo/inientry.h"
 #include "reginfo/profile.h"
 
@@ -14,6 +13,8 @@ const char kIniEmpty[] = "<EMPTY>";
 const char kRegInfoFileName[] = "dizore.prg";
 
 namespace {
+
+const char kListSeparator[] = "\";\"";
 
 // kIniEmpty for an empty value and for one that reads "<EMPTY>" in any case.
 CString EmptyMarked(const CString& value)
@@ -31,12 +32,6 @@ BOOL SectionNames(const CProfile& file, LPCSTR section, std::vector<CString>* na
     if (!file.KeyNames(section, names) || names->empty())
         return FALSE;
     return (*names)[0].CompareNoCase(kIniEmpty) != 0;
-}
-
-// The file read once; FALSE for a missing or unreadable file.
-BOOL LoadFile(LPCSTR filePath, CProfile* file)
-{
-    return PathExists(filePath, FALSE) && file->Load(filePath);
 }
 
 } // namespace
@@ -73,51 +68,6 @@ BOOL IniEntries(const CProfile& file, CObList* entries, LPCSTR section)
         entries->AddTail(entry.release());
     }
     return TRUE;
-}
-
-CString ReadIniValue(LPCSTR section, LPCSTR key, LPCSTR filePath, BOOL checkFile, BOOL* pFileMissing)
-{
-    if (pFileMissing)
-        *pFileMissing = FALSE;
-    if (checkFile && !PathExists(filePath, FALSE)) {
-        if (pFileMissing)
-            *pFileMissing = TRUE;
-        return kIniEmpty;
-    }
-    CProfile file;
-    if (!file.Load(filePath))
-        return kIniEmpty;
-    return IniValue(file, section, key);
-}
-
-BOOL ReadIniKeyNames(CStringList* names, LPCSTR section, LPCSTR filePath)
-{
-    CProfile file;
-    return LoadFile(filePath, &file) && IniKeyNames(file, names, section);
-}
-
-BOOL ReadIniEntries(CObList* entries, LPCSTR section, LPCSTR filePath)
-{
-    CProfile file;
-    return LoadFile(filePath, &file) && IniEntries(file, entries, section);
-}
-
-namespace {
-
-const char kListSeparator[] = "\";\"";
-
-} // namespace
-
-CString PopListItem(LPSTR buffer)
-{
-    const CString text(buffer);
-    const int pos = text.Find(kListSeparator);
-    if (pos < 0)
-        return text;
-    // The rest moves to the front, zero included; the text only shrinks.
-    LPCSTR rest = buffer + pos + (sizeof kListSeparator - 1);
-    std::memmove(buffer, rest, std::strlen(rest) + 1);
-    return text.Left(pos);
 }
 
 std::vector<CString> SplitListItems(const CString& list)

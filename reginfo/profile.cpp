@@ -82,8 +82,8 @@ std::wstring DecodeText(const std::string& bytes)
     return cb == 0 ? std::wstring() : Wide(bytes.data(), CP_ACP, static_cast<int>(cb));
 }
 
-} // namespace
-
+// The whole file's bytes, as CProfile::Read takes them in; *pSource, when
+// given, describes them.
 DWORD ReadProfileBytes(LPCSTR filePath, std::string* bytes, ProfileSource* pSource)
 {
     bytes->clear();
@@ -116,10 +116,7 @@ DWORD ReadProfileBytes(LPCSTR filePath, std::string* bytes, ProfileSource* pSour
     return error;
 }
 
-BOOL CProfile::Load(LPCSTR filePath)
-{
-    return Read(filePath) == ERROR_SUCCESS;
-}
+} // namespace
 
 DWORD CProfile::Read(LPCSTR filePath)
 {

@@ -19,19 +19,13 @@ struct ProfileSource {
     BOOL hasLastWrite = FALSE;     // FALSE when the handle could not tell it
 };
 
-// Reads the whole file as the profile reader opens it (others may go on
-// reading and writing it meanwhile): ERROR_SUCCESS, or the Win32 code of
-// the open or read that failed (a sharing or lock violation when another
-// program holds it, ERROR_ACCESS_DENIED). *pSource, when given, describes
-// the bytes read.
-DWORD ReadProfileBytes(LPCSTR filePath, std::string* bytes, ProfileSource* pSource = nullptr);
-
 class CProfile {
 public:
-    // Reads and parses the file; FALSE when it cannot be read.
-    BOOL Load(LPCSTR filePath);
-    // The same, with the Win32 code of the open or read that failed
-    // (ERROR_SUCCESS when read).
+    // Reads the whole file as the profile reader opens it (others may go on
+    // reading and writing it meanwhile) and parses it: ERROR_SUCCESS, or the
+    // Win32 code of the open or read that failed (a sharing or lock
+    // violation when another program holds it, ERROR_ACCESS_DENIED), which
+    // leaves the profile without sections.
     DWORD Read(LPCSTR filePath);
     // What the last read took in; empty before a read and after one that
     // failed.

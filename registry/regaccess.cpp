@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <vector>
 
 #include "common/files.h"
@@ -64,15 +62,6 @@ const RootName kRoots[] = {
     {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},   {"HKEY_USERS", HKEY_USERS},
     {"HKEY_CURRENT_CONFIG", HKEY_CURRENT_CONFIG}, {"HKEY_DYN_DATA", HKEY_DYN_DATA},
 };
-
-// The text of registry data up to its first zero byte; cbData may lack the
-// terminator, so the scan never runs past it.
-CString TextOfData(const char* data, DWORD cbData)
-{
-    const void* zero = std::memchr(data, '\0', cbData);
-    const DWORD cch = zero ? static_cast<DWORD>(static_cast<const char*>(zero) - data) : cbData;
-    return CString(data, static_cast<int>(cch));
-}
 
 // The names of an ANSI subkey path, without the empty names that leading,
 // trailing and doubled backslashes leave (the registry reads "a\\\\b\\" as
@@ -299,7 +288,7 @@ LONG OpenCheckedKey(HKEY hRoot, LPCSTR subKey, REGSAM access, NamedKey named, HK
     return RegOpenKeyExW(parent.get(), names.back().c_str(), REG_OPTION_OPEN_LINK, access, phKey);
 }
 
-// OpenRegKey for either kind of use.
+// The open every operation starts with (header), of either kind of key.
 LONG OpenNamedKey(LPCSTR subKey, HKEY* phKey, HKEY hRoot, REGSAM access, NamedKey named, std::wstring* pLinkAt)
 {
     *phKey = NULL;
@@ -316,6 +305,13 @@ LONG OpenNamedKey(LPCSTR subKey, HKEY* phKey, HKEY hRoot, REGSAM access, NamedKe
     if (rc != ERROR_SUCCESS)
         *phKey = NULL;
     return rc;
+}
+
+// The open of a value's key or a read's: a key that is a link is opened
+// where it leads, if that stays whose the root is.
+LONG OpenRegKey(LPCSTR subKey, HKEY* phKey, HKEY hRoot, REGSAM access, std::wstring* pLinkAt = NULL)
+{
+    return OpenNamedKey(subKey, phKey, hRoot, access, namedKeyFollowed, pLinkAt);
 }
 
 // Deletes the key hKey holds through that handle, never by its name: a name
@@ -367,56 +363,6 @@ BOOL NamesParentKey(LPCSTR subKey)
     while (*subKey == '\\')
         ++subKey;
     return *subKey == '\0';
-}
-
-LONG OpenRegKey(LPCSTR subKey, HKEY* phKey, HKEY hRoot, REGSAM access, std::wstring* pLinkAt)
-{
-    return OpenNamedKey(subKey, phKey, hRoot, access, namedKeyFollowed, pLinkAt);
-}
-
-void CloseRegKey(HKEY hKey)
-{
-    if (hKey && !IsPredefinedKey(hKey))
-        RegCloseKey(hKey);
-}
-
-CString ReadRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenError)
-{
-    CUniqueKey key;
-    const LONG rcOpen = OpenRegKey(subKey, key.put(), hRoot, KEY_QUERY_VALUE);
-    if (pOpenError)
-        *pOpenError = rcOpen;
-    if (rcOpen != ERROR_SUCCESS)
-        return CString();
-
-    // One query suffices when the buffer is as large as the key's longest
-    // value data.
-    DWORD cValues = 0;
-    DWORD cbMaxData = 0;
-    if (RegQueryInfoKeyA(key.get(), NULL, NULL, NULL, NULL, NULL, NULL, &cValues, NULL, &cbMaxData, NULL, NULL) !=
-            ERROR_SUCCESS ||
-        cValues == 0)
-        return CString();
-
-    // One byte more than the longest data, cleared, so a string stored
-    // without its terminator still ends inside the buffer.
-    const DWORD cbBuffer = cbMaxData + 1;
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[cbBuffer]);
-    if (!buffer)
-        return CString();
-    std::memset(buffer.get(), 0, cbBuffer);
-
-    DWORD type = REG_NONE;
-    DWORD cbData = cbBuffer;
-    if (RegQueryValueExA(key.get(), valueName, NULL, &type, reinterpret_cast<BYTE*>(buffer.get()), &cbData) !=
-        ERROR_SUCCESS)
-        return CString();
-
-    // REG_EXPAND_SZ comes back as stored: its references are not expanded.
-    // For REG_MULTI_SZ the first zero byte ends the first string.
-    if (type != REG_SZ && type != REG_EXPAND_SZ && type != REG_MULTI_SZ)
-        return CString();
-    return TextOfData(buffer.get(), cbData);
 }
 
 std::wstring ReadRegStringRawW(LPCSTR subKey, LPCWSTR valueName, HKEY hRoot, DWORD* pType, LONG* pOpenError,
@@ -510,15 +456,6 @@ LONG DeleteRegTree(LPCSTR subKey, HKEY hParent, std::wstring* pLinkAt)
     if (!key)
         return ERROR_INVALID_HANDLE;
     return DeleteOpenedTree(std::move(key));
-}
-
-LONG DeleteRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenError)
-{
-    const CRegValueKey key(subKey, hRoot);
-    const LONG rc = key.Delete(valueName);
-    if (pOpenError)
-        *pOpenError = key.OpenError();
-    return rc;
 }
 
 LONG FindRegKey(LPCSTR subKey, HKEY hParent, std::wstring* pLinkAt)

@@ -2,6 +2,15 @@
 // Operations that take a root handle take the subkey path alone. Every
 // handle opened here is closed before the call returns.
 //
+// Each operation first opens its key below the root with the rights it
+// needs; the open's code is ERROR_SUCCESS, or the Win32 code of the failure
+// (ERROR_ACCESS_DENIED when the account may not open the key so), which
+// the caller reports. A null root (RootKeyFromName's answer for a name it
+// does not know) opens nothing, with ERROR_SUCCESS: the operation then
+// fails on the missing key. Where an empty path is taken (a value's key, a
+// read), it opens a handle of its own to the root, never the root's own,
+// which stays open.
+//
 // The run may act as SYSTEM among hives that users control, so a link (a
 // key of type REG_LINK) is followed only where it stays whose the path's
 // root is: within the machine's keys, or within one user's hive and that
@@ -10,7 +19,7 @@
 // the key it leads to. A key tree is never followed into: the key a tree
 // operation names is opened as itself (a link goes as the link, its target
 // stays), and so is every key inside it. A link that leads elsewhere gives
-// kLinkOnTheWay (common/files.h), nothing is touched, and *pLinkAt, where
+// kLinkOnTheWay (common/walk.h), nothing is touched, and *pLinkAt, where
 // given, names the path and where it led, as
 //     HKEY_CURRENT_USER\Software\Diziva leads to \REGISTRY\MACHINE\SOFTWARE\OtherVendor
 #pragma once
@@ -21,25 +30,9 @@
 #include "framework/cstring.h"
 #include "framework/handles.h"
 
-// Opens subKey below hRoot with the rights access (by default whatever the
-// account may have, as the platform's plain open does): ERROR_SUCCESS, or
-// the Win32 code of the failure (ERROR_ACCESS_DENIED when the account may
-// not open it so), which the caller reports. A null root gives
-// ERROR_SUCCESS with *phKey null. An empty path gives a handle of its own.
-// A key that is a link is opened where it leads, if that stays whose the
-// root is (above).
-LONG OpenRegKey(LPCSTR subKey, HKEY* phKey, HKEY hRoot, REGSAM access = MAXIMUM_ALLOWED,
-                std::wstring* pLinkAt = NULL);
-// Closes hKey; a null handle is ignored.
-void CloseRegKey(HKEY hKey);
-// The text of value valueName ("" for the default value): REG_SZ,
-// REG_EXPAND_SZ (unexpanded) and the first string of REG_MULTI_SZ; "" for
-// every other type and for a missing key or value. *pOpenError gets
-// OpenRegKey's code.
-CString ReadRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenError = NULL);
 // The text of a REG_SZ or REG_EXPAND_SZ value (expanded) as wide text, for
-// names outside the ANSI code page; "" otherwise. *pOpenError gets
-// OpenRegKey's code, *pQueryError the code of the whole read
+// names outside the ANSI code page; "" otherwise. *pOpenError gets the
+// open's code, *pQueryError the code of the whole read
 // (ERROR_FILE_NOT_FOUND for a missing key or value, ERROR_INVALID_DATATYPE
 // for a value of another type).
 std::wstring ReadRegStringW(LPCSTR subKey, LPCWSTR valueName, HKEY hRoot, LONG* pOpenError = NULL,
@@ -50,7 +43,7 @@ std::wstring ReadRegStringW(LPCSTR subKey, LPCWSTR valueName, HKEY hRoot, LONG* 
 std::wstring ReadRegStringRawW(LPCSTR subKey, LPCWSTR valueName, HKEY hRoot, DWORD* pType, LONG* pOpenError = NULL,
                                LONG* pQueryError = NULL);
 // The names of subKey's values, as the registry lists them: ERROR_SUCCESS,
-// or OpenRegKey's code, or the code of a listing that failed (the names
+// or the open's code, or the code of a listing that failed (the names
 // listed up to then are kept). The default value is left out.
 LONG ListRegValueNamesW(LPCSTR subKey, HKEY hRoot, std::vector<std::wstring>* pNames);
 // TRUE when the registry would take subKey for the parent key itself: the
@@ -63,24 +56,22 @@ BOOL NamesParentKey(LPCSTR subKey);
 // goes as itself and its target stays. An empty subKey is refused with
 // ERROR_BAD_PATHNAME: it would name hParent.
 LONG DeleteRegTree(LPCSTR subKey, HKEY hParent, std::wstring* pLinkAt = NULL);
-// Deletes one value ("" for the default value) of subKey below hRoot:
-// ERROR_SUCCESS, or the code of the call that failed (ERROR_FILE_NOT_FOUND
-// for a missing key or value). *pOpenError gets OpenRegKey's code.
-LONG DeleteRegValue(CString subKey, CString valueName, HKEY hRoot, LONG* pOpenError = NULL);
 // What DeleteRegTree would find, changing nothing: ERROR_SUCCESS when the
 // key is there, else the code that the deletion would meet first
 // (ERROR_BAD_PATHNAME for a path naming hParent).
 LONG FindRegKey(LPCSTR subKey, HKEY hParent, std::wstring* pLinkAt = NULL);
-// One key opened once for several of its values: each value is then deleted
-// or looked for through the one handle, with the codes DeleteRegValue gives.
-// The key is opened at the first use, with the rights that use needs.
+// One key opened once for several of its values: each value ("" for the
+// default value) is then deleted or looked for through the one handle:
+// ERROR_SUCCESS, or the code of the call that failed (the open's, or
+// ERROR_FILE_NOT_FOUND for a missing value). The key is opened at the first
+// use, with the rights that use needs.
 class CRegValueKey {
 public:
     CRegValueKey(LPCSTR subKey, HKEY hRoot);
     CRegValueKey(const CRegValueKey&) = delete;
     CRegValueKey& operator=(const CRegValueKey&) = delete;
 
-    // OpenRegKey's code, once a value was deleted or looked for.
+    // The open's code, once a value was deleted or looked for.
     LONG OpenError() const { return m_openError; }
     // Where the open met a link leading elsewhere (OpenError() is then
     // kLinkOnTheWay); "" otherwise.

@@ -77,9 +77,4 @@ TEST(Sha256, AnySplitOfTheBytesGivesTheSameDigest)
         cbLeft -= cb;
     }
     EXPECT_EQ("cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0", digest.HexDigest());
-
-    // Reset starts a new message.
-    digest.Reset();
-    digest.Add("abc", 3);
-    EXPECT_EQ("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", digest.HexDigest());
 }

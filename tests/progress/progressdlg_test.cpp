@@ -312,11 +312,12 @@ TEST(ProgressDlgPercent, RepaintsOnlyOnChangeAndClampsWhatItShows)
     }
 }
 
+// The owner advances the progress by one item and shows what it gives.
 TEST(ProgressDlgPercent, StepsShowTheTruncatedSumOfEqualParts)
 {
     struct Case {
         WORD nTotal;
-        std::vector<int> shown;   // after each Step
+        std::vector<int> shown;   // after each step
     };
     const Case cases[] = {
         {4, {25, 50, 75, 100}},
@@ -332,7 +333,9 @@ TEST(ProgressDlgPercent, StepsShowTheTruncatedSumOfEqualParts)
         ASSERT_TRUE(s.barPaints);
         int nPrevious = -1;
         for (int nShown : c.shown) {
-            s.dlg.Step(c.nTotal);
+            const WORD nPercent = s.dlg.AdvanceProgress(c.nTotal);
+            EXPECT_EQ(nShown, nPercent);
+            s.dlg.SetPercent(nPercent);
             EXPECT_EQ(nShown, s.dlg.BarPercent());
             EXPECT_EQ(nShown != nPrevious ? 1 : 0, s.barPaints->Take());
             nPrevious = nShown;
@@ -495,7 +498,7 @@ TEST(ProgressDlgLifetime, WithoutItsBarTheDialogWorksAndRepaintsNothingElse)
         otherPaints.Take();
 
         s.dlg.SetTexts("t", "l1", "l2", "v1", "v2");
-        s.dlg.Step(4);
+        s.dlg.SetPercent(s.dlg.AdvanceProgress(4));
         s.dlg.ShowWindow(SW_SHOW);
         s.dlg.PumpMessages();
         EXPECT_EQ("v1", DlgItemText(s.dlg.m_hWnd, IDC_PROGRESS_TEXT1));

@@ -1,13 +1,14 @@
 // Readers of the registry information file and the value-name list splitter,
-// on small INI files written into a temporary folder.
+// on small INI files written into a temporary folder and read as the run
+// reads its file.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "driver/uidriver.h"
 #include "reginfo/inientry.h"
 #include "reginfo/inifile.h"
+#include "support/inireading.h"
 #include "support/scratch.h"
 
 namespace {
@@ -38,13 +39,18 @@ const char kFixture[] =
 
 class IniFileTest : public testing::Test {
 protected:
-    IniFileTest() : m_path(m_folder / kRegInfoFileName) { WriteTextFile(m_path, kFixture); }
+    IniFileTest() : m_path(m_folder / kRegInfoFileName)
+    {
+        WriteTextFile(m_path, kFixture);
+        m_file = ReadIniFile(m_path);
+    }
 
     TempFolder m_folder;
     const std::string m_path;
+    CProfile m_file;
 };
 
-// Owns the entries a test lets ReadIniEntries append.
+// Owns the entries a test lets IniEntries append.
 struct OwnedEntries {
     CObList list;
     ~OwnedEntries()
@@ -52,7 +58,13 @@ struct OwnedEntries {
         while (!list.IsEmpty())
             delete list.RemoveHead();
     }
-    const CIniEntry& At(int index) const { return *static_cast<CIniEntry*>(list.GetAt(list.FindIndex(index))); }
+    const CIniEntry& At(int index) const
+    {
+        POSITION pos = list.GetHeadPosition();
+        for (int i = 0; i < index && pos; ++i)
+            list.GetNext(pos);
+        return *static_cast<CIniEntry*>(list.GetNext(pos));
+    }
 };
 
 std::vector<std::string> ToVector(const CStringList& names)
@@ -63,19 +75,12 @@ std::vector<std::string> ToVector(const CStringList& names)
     return out;
 }
 
-// Takes items as the registry cleaner does, until one comes back without a
-// separator (the buffer is then left as it was).
-std::vector<std::string> PopAll(std::string text)
+std::vector<std::string> Split(const CString& list)
 {
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back('\0');
     std::vector<std::string> items;
-    for (;;) {
-        const size_t cchBefore = std::string(buffer.data()).size();
-        items.push_back(std::string(PopListItem(buffer.data())));
-        if (std::string(buffer.data()).size() == cchBefore)
-            return items;
-    }
+    for (const CString& item : SplitListItems(list))
+        items.push_back(std::string(item));
+    return items;
 }
 
 // key0000...=, each name long enough that a few hundred of them overflow
@@ -89,7 +94,7 @@ std::string LongKeyName(int i)
 
 } // namespace
 
-TEST_F(IniFileTest, ReadIniValueGivesTheTextOrTheEmptyMark)
+TEST_F(IniFileTest, ValueGivesTheTextOrTheEmptyMark)
 {
     struct Case {
         const char* section;
@@ -110,64 +115,36 @@ TEST_F(IniFileTest, ReadIniValueGivesTheTextOrTheEmptyMark)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.key);
-        EXPECT_STREQ(c.want, (LPCSTR)ReadIniValue(c.section, c.key, m_path.c_str(), FALSE));
-        EXPECT_STREQ(c.want, (LPCSTR)ReadIniValue(c.section, c.key, m_path.c_str(), TRUE));
+        EXPECT_STREQ(c.want, (LPCSTR)IniValue(m_file, c.section, c.key));
     }
 }
 
-// The reader shows nothing; the run tells the missing file (see the
-// file-list engine's tests).
-TEST_F(IniFileTest, FileCheckReportsTheMissingFileOnlyWhenAsked)
-{
-    const std::string missing = m_folder / "absent.prg";
-    uidriver::Driver driver(GetCurrentProcessId());
-    driver.Start();
-    BOOL fileMissing = FALSE;
-    EXPECT_STREQ("<EMPTY>", (LPCSTR)ReadIniValue("Values", "Plain", missing.c_str(), TRUE, &fileMissing));
-    EXPECT_TRUE(fileMissing);
-    EXPECT_STREQ("<EMPTY>", (LPCSTR)ReadIniValue("Values", "Plain", missing.c_str(), FALSE, &fileMissing));
-    EXPECT_FALSE(fileMissing);
-    EXPECT_STREQ("zuenv1.dll", (LPCSTR)ReadIniValue("Values", "Plain", m_path.c_str(), TRUE, &fileMissing));
-    EXPECT_FALSE(fileMissing);
-    driver.Stop();
-    EXPECT_TRUE(driver.Boxes().empty()) << driver.Transcript();
-}
-
-TEST(ListItems, PopAndSplitBothCutAtQuoteSemicolonQuote)
+TEST(ListItems, SplitCutsAtQuoteSemicolonQuote)
 {
     struct Case {
         const char* text;
-        std::vector<std::string> items;   // in order; the last one had no separator
+        std::vector<std::string> items;   // in order
     };
     const Case cases[] = {
         {"first\";\"\";\"@", {"first", "", "@"}},
         {"single", {"single"}},
         {"", {""}},
         {"a\";\"", {"a", ""}},
+        {"\";\"b", {"", "b"}},
         {"a;b\"c\";\"d", {"a;b\"c", "d"}},   // a lone quote or semicolon is no separator
+        {"a\";\";\"b", {"a", ";\"b"}},       // a separator's closing quote opens no second one
         {"[SYSTEM]A.DLL\";\"[SYSTEM]B.DLL", {"[SYSTEM]A.DLL", "[SYSTEM]B.DLL"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(c.items, PopAll(c.text));
-        std::vector<std::string> split;
-        for (const CString& item : SplitListItems(c.text))
-            split.push_back(std::string(item));
-        EXPECT_EQ(c.items, split);
+        EXPECT_EQ(c.items, Split(c.text));
     }
-
-    char buffer[] = "first\";\"second\";\"third";
-    EXPECT_STREQ("first", (LPCSTR)PopListItem(buffer));
-    EXPECT_STREQ("second\";\"third", buffer);
-    char last[] = "no separator";
-    EXPECT_STREQ("no separator", (LPCSTR)PopListItem(last));
-    EXPECT_STREQ("no separator", last);
 }
 
 TEST_F(IniFileTest, ValueListFromTheFileSplitsIntoItsNames)
 {
     EXPECT_EQ((std::vector<std::string>{"first", "", "@"}),
-              PopAll(std::string(ReadIniValue("Values", "List", m_path.c_str(), FALSE))));
+              Split(IniValue(m_file, "Values", "List")));
 }
 
 TEST_F(IniFileTest, KeyNamesComeInFileOrderBehindExistingItems)
@@ -175,7 +152,7 @@ TEST_F(IniFileTest, KeyNamesComeInFileOrderBehindExistingItems)
     CStringList names;
     names.AddTail("existing");
 
-    EXPECT_TRUE(ReadIniKeyNames(&names, "ZezurUvur32 Local Files", m_path.c_str()));
+    EXPECT_TRUE(IniKeyNames(m_file, &names, "ZezurUvur32 Local Files"));
 
     EXPECT_EQ((std::vector<std::string>{"existing", "zuenv1.dll", "sub\\zuenv2.dll", "Name With Spaces.txt"}),
               ToVector(names));
@@ -186,7 +163,7 @@ TEST_F(IniFileTest, EntriesCarrySectionKeyAndValueBehindExistingItems)
     OwnedEntries entries;
     entries.list.AddTail(new CIniEntry);
 
-    EXPECT_TRUE(ReadIniEntries(&entries.list, "ZezurUvur32", m_path.c_str()));
+    EXPECT_TRUE(IniEntries(m_file, &entries.list, "ZezurUvur32"));
 
     ASSERT_EQ(3, entries.list.GetCount());
     EXPECT_STREQ("", (LPCSTR)entries.At(0).m_strKey);
@@ -206,38 +183,38 @@ TEST_F(IniFileTest, EntriesCarrySectionKeyAndValueBehindExistingItems)
     }
 }
 
-TEST_F(IniFileTest, ListReadersRefuseSilentlyAndLeaveTheListAsItWas)
+TEST_F(IniFileTest, ListReadersRefuseAndLeaveTheListAsItWas)
 {
-    const std::string missingFile = m_folder / "absent.prg";
+    // A file that could not be read has no sections, even where the same
+    // profile held a file before.
+    CProfile unread = ReadIniFile(m_path);
+    ASSERT_NE(static_cast<DWORD>(ERROR_SUCCESS), unread.Read((m_folder / "absent.prg").c_str()));
     struct Case {
         const char* section;
-        const char* file;
+        const CProfile* file;
     };
     const Case cases[] = {
-        {"Missing Section", m_path.c_str()},
-        {"No Keys", m_path.c_str()},
-        {"First Upper", m_path.c_str()},   // a first key named "<EMPTY>" reads as missing
-        {"First Lower", m_path.c_str()},
-        {"ZezurUvur32", missingFile.c_str()},
+        {"Missing Section", &m_file},
+        {"No Keys", &m_file},
+        {"First Upper", &m_file},   // a first key named "<EMPTY>" reads as missing
+        {"First Lower", &m_file},
+        {"ZezurUvur32", &unread},
     };
-    uidriver::Driver driver(GetCurrentProcessId());
-    driver.Start();
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.section) + " in " + c.file);
+        SCOPED_TRACE(std::string(c.section) + (c.file == &unread ? " of a file not read" : ""));
         CStringList names;
         names.AddTail("existing");
-        EXPECT_FALSE(ReadIniKeyNames(&names, c.section, c.file));
+        EXPECT_FALSE(IniKeyNames(*c.file, &names, c.section));
         EXPECT_EQ(std::vector<std::string>{"existing"}, ToVector(names));
 
         OwnedEntries entries;
         CIniEntry* existing = new CIniEntry;
         entries.list.AddTail(existing);
-        EXPECT_FALSE(ReadIniEntries(&entries.list, c.section, c.file));
+        EXPECT_FALSE(IniEntries(*c.file, &entries.list, c.section));
         ASSERT_EQ(1, entries.list.GetCount());
         EXPECT_EQ(existing, &entries.At(0));
     }
-    driver.Stop();
-    EXPECT_TRUE(driver.Boxes().empty()) << driver.Transcript();
+    EXPECT_STREQ("<EMPTY>", (LPCSTR)IniValue(unread, "Values", "Plain"));
 }
 
 TEST_F(IniFileTest, SectionTooLargeForTheFirstBufferIsReadWhole)
@@ -255,12 +232,14 @@ TEST_F(IniFileTest, SectionTooLargeForTheFirstBufferIsReadWhole)
     const std::string path = m_folder / "big.prg";
     WriteTextFile(path, text);
 
+    const CProfile file = ReadIniFile(path);
+
     CStringList names;
-    ASSERT_TRUE(ReadIniKeyNames(&names, "Big", path.c_str()));
+    ASSERT_TRUE(IniKeyNames(file, &names, "Big"));
     EXPECT_EQ(want, ToVector(names));
 
     OwnedEntries entries;
-    ASSERT_TRUE(ReadIniEntries(&entries.list, "Big", path.c_str()));
+    ASSERT_TRUE(IniEntries(file, &entries.list, "Big"));
     ASSERT_EQ(kNames, entries.list.GetCount());
     for (int i : {0, 1, kNames / 2, kNames - 2, kNames - 1}) {
         SCOPED_TRACE(i);
@@ -285,10 +264,11 @@ TEST_F(IniFileTest, ValueListLongerThanTheFirstBufferIsReadWhole)
     WriteTextFile(path, "[ZezurUvur32]\r\nHKEY_LOCAL_MACHINE\\Software\\Diziva=" + value + "\r\n");
     ASSERT_GT(value.size(), 2047u);
 
-    EXPECT_EQ(want, PopAll(std::string(ReadIniValue("ZezurUvur32", "HKEY_LOCAL_MACHINE\\Software\\Diziva",
-                                                     path.c_str(), FALSE))));
+    const CProfile file = ReadIniFile(path);
+
+    EXPECT_EQ(want, Split(IniValue(file, "ZezurUvur32", "HKEY_LOCAL_MACHINE\\Software\\Diziva")));
     OwnedEntries entries;
-    ASSERT_TRUE(ReadIniEntries(&entries.list, "ZezurUvur32", path.c_str()));
+    ASSERT_TRUE(IniEntries(file, &entries.list, "ZezurUvur32"));
     ASSERT_EQ(1, entries.list.GetCount());
-    EXPECT_EQ(want, PopAll(std::string(entries.At(0).m_strValue)));
+    EXPECT_EQ(want, Split(entries.At(0).m_strValue));
 }

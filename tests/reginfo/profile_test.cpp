@@ -88,7 +88,7 @@ void ExpectSameAsPlatform(const Case& c, const std::string& path)
     SCOPED_TRACE(c.what);
     WriteTextFile(path, c.text);
     CProfile profile;
-    ASSERT_TRUE(profile.Load(path.c_str()));
+    ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS), profile.Read(path.c_str()));
 
     std::vector<std::string> sections = FileSections(path);
     sections.insert(sections.end(), c.sections.begin(), c.sections.end());
@@ -149,7 +149,7 @@ TEST(ProfileReader, MissingFileCannotBeLoaded)
 {
     TempFolder temp;
     CProfile profile;
-    EXPECT_FALSE(profile.Load((temp / "absent.ini").c_str()));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), profile.Read((temp / "absent.ini").c_str()));
 }
 
 // What a read took in describes the bytes read, through the handle they came

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/cleanupapp.h"
 #include "app/logreporter.h"
@@ -45,21 +47,26 @@ TEST_F(RegAccessDeniedTest, EveryDeniedOpenFailsWithItsCodeAndShowsNothing)
         HKEY hProbe = NULL;
         ASSERT_EQ(ERROR_ACCESS_DENIED, RegOpenKeyExA(HKEY_CURRENT_USER, Locked().c_str(), 0, KEY_READ, &hProbe));
 
-        HKEY hKey = reinterpret_cast<HKEY>(1);
-        EXPECT_EQ(ERROR_ACCESS_DENIED, OpenRegKey(Locked().c_str(), &hKey, HKEY_CURRENT_USER));
-        EXPECT_EQ(NULL, hKey);
         LONG openError = ERROR_SUCCESS;
-        EXPECT_STREQ("", (LPCSTR)ReadRegValue(Locked().c_str(), "Name", HKEY_CURRENT_USER, &openError));
+        EXPECT_EQ(L"", ReadRegStringW(Locked().c_str(), L"Name", HKEY_CURRENT_USER, &openError));
         EXPECT_EQ(ERROR_ACCESS_DENIED, openError);
+        DWORD type = REG_SZ;
         openError = ERROR_SUCCESS;
-        EXPECT_EQ(ERROR_ACCESS_DENIED,
-                  DeleteRegValue(Locked().c_str(), "Name", RootKeyFromName("hkey_current_user"), &openError));
+        EXPECT_EQ(L"", ReadRegStringRawW(Locked().c_str(), L"Name", HKEY_CURRENT_USER, &type, &openError));
         EXPECT_EQ(ERROR_ACCESS_DENIED, openError);
+        std::vector<std::wstring> names;
+        EXPECT_EQ(ERROR_ACCESS_DENIED, ListRegValueNamesW(Locked().c_str(), HKEY_CURRENT_USER, &names));
+        for (int find = 0; find < 2; ++find) {
+            SCOPED_TRACE(find ? "value look" : "value deletion");
+            const CRegValueKey values(Locked().c_str(), RootKeyFromName("hkey_current_user"));
+            EXPECT_EQ(ERROR_ACCESS_DENIED, find ? values.Find("Name") : values.Delete("Name"));
+            EXPECT_EQ(ERROR_ACCESS_DENIED, values.OpenError());
+        }
         EXPECT_EQ(ERROR_ACCESS_DENIED, DeleteRegTree(Locked().c_str(), HKEY_CURRENT_USER));
         EXPECT_EQ(ERROR_ACCESS_DENIED, FindRegKey(Locked().c_str(), HKEY_CURRENT_USER));
         // A key that is missing is no access problem.
-        EXPECT_STREQ("", (LPCSTR)ReadRegValue((m_scratch.SubKey() + "\\Absent").c_str(), "Name", HKEY_CURRENT_USER,
-                                              &openError));
+        EXPECT_EQ(L"", ReadRegStringW((m_scratch.SubKey() + "\\Absent").c_str(), L"Name", HKEY_CURRENT_USER,
+                                      &openError));
         EXPECT_EQ(ERROR_FILE_NOT_FOUND, openError);
     }
     driver.Stop();
@@ -148,13 +155,13 @@ TEST(LeastAccess, AKeyThatMayNotBeResecuredIsStillReadAndDeleted)
     HKEY hProbe = NULL;
     ASSERT_EQ(ERROR_ACCESS_DENIED, RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_ALL_ACCESS, &hProbe));
 
-    EXPECT_STREQ("kept", (LPCSTR)ReadRegValue(key.c_str(), "Name", HKEY_CURRENT_USER));
+    EXPECT_EQ(L"kept", ReadRegStringW(key.c_str(), L"Name", HKEY_CURRENT_USER));
     EXPECT_EQ(ERROR_SUCCESS, FindRegKey(key.c_str(), HKEY_CURRENT_USER));
     {
         const CRegValueKey preview(key.c_str(), HKEY_CURRENT_USER);
         EXPECT_EQ(ERROR_SUCCESS, preview.Find("Name"));
     }
-    EXPECT_EQ(ERROR_SUCCESS, DeleteRegValue(key.c_str(), "Name", HKEY_CURRENT_USER));
+    EXPECT_EQ(ERROR_SUCCESS, CRegValueKey(key.c_str(), HKEY_CURRENT_USER).Delete("Name"));
     EXPECT_FALSE(RegValueExists(HKEY_CURRENT_USER, key, "Name"));
     EXPECT_EQ(ERROR_SUCCESS, DeleteRegTree(key.c_str(), HKEY_CURRENT_USER));
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, key));

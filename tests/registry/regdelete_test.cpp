@@ -1,4 +1,4 @@
-// DeleteRegTree and DeleteRegValue against a scratch key under
+// DeleteRegTree and the deletion of values against a scratch key under
 // HKEY_CURRENT_USER. State is set up and checked with plain Win32 calls.
 #include <gtest/gtest.h>
 
@@ -28,6 +28,13 @@ protected:
 
     ScratchKey m_scratch;
 };
+
+// Deletes one value of subKey as the registry step does, through a key
+// opened for it alone.
+LONG DeleteValue(const std::string& subKey, const std::string& name, HKEY root)
+{
+    return CRegValueKey(subKey.c_str(), root).Delete(name.c_str());
+}
 
 // In Shift-JIS, GBK and Big5 the trail byte of many characters has the value
 // of "\": a path is split into its names only as wide text.
@@ -132,7 +139,7 @@ TEST_F(RegDeleteTest, MissingKeyOrUnknownRootChangesNothing)
     ExpectKeys(false, {"Absent", "Tree\\absent"});
 }
 
-TEST_F(RegDeleteTest, DeleteRegValueRemovesOnlyTheNamedValue)
+TEST_F(RegDeleteTest, ValueDeletionRemovesOnlyTheNamedValue)
 {
     const std::string key = Sub("Values");
     SetRegString(HKEY_CURRENT_USER, key, "", "default");
@@ -140,20 +147,20 @@ TEST_F(RegDeleteTest, DeleteRegValueRemovesOnlyTheNamedValue)
     SetRegDword(HKEY_CURRENT_USER, key, "Second", 2);
     CreateRegKey(HKEY_CURRENT_USER, key + "\\First");
 
-    EXPECT_EQ(ERROR_SUCCESS, DeleteRegValue(key.c_str(), "First", HKEY_CURRENT_USER));
+    EXPECT_EQ(ERROR_SUCCESS, DeleteValue(key, "First", HKEY_CURRENT_USER));
     EXPECT_FALSE(RegValueExists(HKEY_CURRENT_USER, key, "First"));
     EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, key, "Second"));
     EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, key, ""));
     EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, key + "\\First"));   // a subkey of that name is no value
 
-    EXPECT_EQ(ERROR_SUCCESS, DeleteRegValue(key.c_str(), "", RootKeyFromName("hkey_current_user")));
+    EXPECT_EQ(ERROR_SUCCESS, DeleteValue(key, "", RootKeyFromName("hkey_current_user")));
     EXPECT_FALSE(RegValueExists(HKEY_CURRENT_USER, key, ""));
     EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, key, "Second"));
 
-    EXPECT_EQ(ERROR_FILE_NOT_FOUND, DeleteRegValue(key.c_str(), "First", HKEY_CURRENT_USER));   // already gone
-    EXPECT_EQ(ERROR_FILE_NOT_FOUND, DeleteRegValue(Sub("Absent").c_str(), "Second", HKEY_CURRENT_USER));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, DeleteValue(key, "First", HKEY_CURRENT_USER));   // already gone
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, DeleteValue(Sub("Absent"), "Second", HKEY_CURRENT_USER));
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, Sub("Absent")));
-    EXPECT_NE(ERROR_SUCCESS, DeleteRegValue(key.c_str(), "Second", RootKeyFromName("HKEY_PERFORMANCE_DATA")));
+    EXPECT_NE(ERROR_SUCCESS, DeleteValue(key, "Second", RootKeyFromName("HKEY_PERFORMANCE_DATA")));
     EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, key, "Second"));
     EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, key));
 }
@@ -166,7 +173,7 @@ TEST_F(RegDeleteDoubleByte, TrailByteIsNoSeparator)
     SetRegString(HKEY_CURRENT_USER, tree, m_ch, "1");
     SetRegString(HKEY_CURRENT_USER, tree, "Keep", "1");
 
-    EXPECT_EQ(ERROR_SUCCESS, DeleteRegValue(tree.c_str(), m_ch.c_str(), HKEY_CURRENT_USER));
+    EXPECT_EQ(ERROR_SUCCESS, DeleteValue(tree, m_ch, HKEY_CURRENT_USER));
     EXPECT_FALSE(RegValueExists(HKEY_CURRENT_USER, tree, m_ch));
     EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, tree, "Keep"));
     EXPECT_EQ(ERROR_SUCCESS, FindRegKey(tree.c_str(), HKEY_CURRENT_USER));

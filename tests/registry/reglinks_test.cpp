@@ -164,8 +164,8 @@ TEST_F(RegLinksTest, TheValuesOfALinkWithinTheHiveAreThoseOfItsTarget)
     const std::string link = User().subKey + "\\Link";
     const RegistryLink made(HKEY_CURRENT_USER, link, NativeKeyName(target.root, target.subKey));
 
-    EXPECT_STREQ("target", (LPCSTR)ReadRegValue(link.c_str(), "v", HKEY_CURRENT_USER));
-    EXPECT_EQ(ERROR_SUCCESS, DeleteRegValue(link.c_str(), "v", HKEY_CURRENT_USER));
+    EXPECT_EQ(L"target", ReadRegStringW(link.c_str(), L"v", HKEY_CURRENT_USER));
+    EXPECT_EQ(ERROR_SUCCESS, CRegValueKey(link.c_str(), HKEY_CURRENT_USER).Delete("v"));
 
     EXPECT_FALSE(RegValueExists(target.root, target.subKey, "v"));
     EXPECT_TRUE(RegKeyExistsAsItself(HKEY_CURRENT_USER, link));
@@ -292,25 +292,25 @@ TEST_F(RegLinksTest, EveryOperationRefusesALinkOnTheWayOutOfTheHive)
              return rc;
          },
          treeLeads},
-        {"one value's deletion",
-         [&](std::wstring*) {
-             LONG openError = ERROR_SUCCESS;
-             DeleteRegValue(tree.c_str(), "v", hkcu, &openError);
-             return openError;
-         },
-         ""},
         {"read",
-         [&](std::wstring*) {
-             LONG openError = ERROR_SUCCESS;
-             EXPECT_STREQ("", (LPCSTR)ReadRegValue(tree.c_str(), "v", hkcu, &openError));
-             return openError;
-         },
-         ""},
-        {"wide read",
          [&](std::wstring*) {
              LONG openError = ERROR_SUCCESS;
              EXPECT_EQ(L"", ReadRegStringW(tree.c_str(), L"v", hkcu, &openError));
              return openError;
+         },
+         ""},
+        {"read as stored",
+         [&](std::wstring*) {
+             DWORD type = REG_SZ;
+             LONG openError = ERROR_SUCCESS;
+             EXPECT_EQ(L"", ReadRegStringRawW(tree.c_str(), L"v", hkcu, &type, &openError));
+             return openError;
+         },
+         ""},
+        {"value names",
+         [&](std::wstring*) {
+             std::vector<std::wstring> names;
+             return ListRegValueNamesW(tree.c_str(), hkcu, &names);
          },
          ""},
     };
