@@ -8,7 +8,7 @@
 #include "common/files.h"
 #include "common/messages.h"
 #include "common/paths.h"
-#include "framework/fileexception.h"
+#include "framework/pathforms.h"
 #include "reginfo/inientry.h"
 #include "reginfo/inifile.h"
 #include "registry/regaccess.h"

@@ -8,7 +8,7 @@
 #include "app/texts.h"
 #include "common/messages.h"
 #include "common/paths.h"
-#include "framework/fileexception.h"
+#include "framework/pathforms.h"
 #include "res/resource.h"
 
 namespace {

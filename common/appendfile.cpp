@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "framework/fileexception.h"
+#include "framework/pathforms.h"
 
 namespace {
 

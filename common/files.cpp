@@ -4,7 +4,7 @@
 
 #include "common/messages.h"
 #include "common/paths.h"
-#include "framework/fileexception.h"
+#include "framework/pathforms.h"
 #include "framework/handles.h"
 #include "res/resource.h"
 

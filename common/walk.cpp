@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/fileexception.h"
+#include "framework/pathforms.h"
 
 // The system's own calls for opening relative to a folder's handle and for
 // listing a folder through its handle, as documented for drivers; the

@@ -6,7 +6,7 @@
 #include "common/files.h"
 #include "common/paths.h"
 #include "common/walk.h"
-#include "framework/fileexception.h"
+#include "framework/pathforms.h"
 #include "steps/entrypath.h"
 #include "run/reporter.h"
 

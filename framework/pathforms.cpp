@@ -1,4 +1,4 @@
-#include "framework/fileexception.h"
+#include "framework/pathforms.h"
 
 #include <windows.h>
 
