@@ -1,73 +1,33 @@
-// The file-list engine, called directly: what it deletes, what the progress
-// dialog shows for each entry, the failure question, Cancel and the result
-// codes. The dialog's texts are recorded on this thread as the engine hands
-// them over; the UI driver answers the message boxes from its own thread.
+// The file-list engine, called directly: what it deletes and keeps, the
+// outcome of every entry, the result codes, and what it tells the reporter
+// in order (each entry looked for and removed, the question for an entry
+// that stays and what the answer does, Cancel), heard by a reporter that
+// answers from a script. How a window words and shows all this is the
+// application's to test.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "common/paths.h"
-#include "dialogtexts.h"
-#include "driver/uidriver.h"
-#include "framework/wnd.h"
 #include "steps/filelist.h"
-#include "support/scratch.h"
 #include "support/recordingreporter.h"
+#include "support/scratch.h"
 #include "support/testrun.h"
 #include "support/unixlink.h"
 
 namespace {
 
-const char kTitle[] = "Removing Local Client Files...";
-const char kCancelQuestion[] = "Are you sure you want to cancel?";
-
-DialogTexts Opening()
-{
-    return OpeningTexts(kTitle);
-}
-DialogTexts LookingFor(const std::string& name, const std::string& folder)
-{
-    return LookingForTexts(kTitle, name, folder);
-}
-DialogTexts Deleting(const std::string& name, const std::string& folder)
-{
-    return DeletingTexts(kTitle, name, folder);
-}
-DialogTexts Failing(const std::string& name, const std::string& folder)
-{
-    return FailureTexts(name, folder);
-}
-
-std::string FailurePrompt(const std::string& fullPath)
-{
-    return "Error: Unable to remove file.  It may be in use. \n\n" + fullPath + "\n\nContinue removing files?";
-}
-
-std::string RefusedPrompt(const std::string& fullPath)
-{
-    return "Error: This file was not removed.  Its entry in the registry information file points outside the "
-           "folder.\n\n" +
-           fullPath + "\n\nContinue removing files?";
-}
-
+const std::string kFiles = "files " + std::to_string(stepClientFiles);
 
 // A client folder with upper-case letters in a scratch folder, the registry
-// information file beside the test program, each call of the engine on a
-// run's context as the run builds it (with the UI on unless showUI says
-// otherwise), the dialog's texts recorded and the driver ready.
+// information file beside the test program, and each call of the engine on
+// a run's context as the run builds it, told to a recording reporter.
 class FileListTest : public testing::Test {
 protected:
     void SetUp() override
     {
         MakeFolders(folder);
         WriteInfoFile("[ZezurUvur32 Local Files]\r\nunused.dll=\r\n");
-        driver.Start();
     }
-    void TearDown() override
-    {
-        driver.Stop();
-        DeleteFileA(InfoFilePath().c_str());
-    }
+    void TearDown() override { DeleteFileA(InfoFilePath().c_str()); }
 
     static std::string InfoFilePath() { return static_cast<LPCSTR>(GetExeFolder(TRUE)) + std::string("dizore.prg"); }
     static void WriteInfoFile(const std::string& text) { WriteTextFile(InfoFilePath(), text); }
@@ -78,231 +38,185 @@ protected:
             WriteTextFile(folder + name, "x");
     }
 
-    // The engine on entries, with the folder in upper case as the steps give it.
-    int Remove(const std::vector<std::string>& entries) { return RemoveFrom(folder, entries); }
-    int RemoveFrom(const std::string& from, const std::vector<std::string>& entries)
+    // The engine on entries, with the folder in upper case as the steps give
+    // it; the reporter hears only this call.
+    int Remove(const std::vector<std::string>& entries, const RunSettings& settings = RunSettings())
+    {
+        return RemoveFrom(folder, entries, settings);
+    }
+    int RemoveFrom(const std::string& from, const std::vector<std::string>& entries,
+                   const RunSettings& settings = RunSettings())
     {
         CStringList list;
         for (const std::string& entry : entries)
             list.AddTail(entry.c_str());
-        CWindowReporter shown(showUI ? CWindowReporter::showAll : CWindowReporter::showErrors,
-                              CWnd::GetDesktopWindow());
-        texts.Forward(&shown);
-        TestRun run(texts, showUI);
+        TestRun run(reporter, settings);
+        reporter.Clear();
         lastStep = StepResult();
-        const int result = RemoveFileList(run, &list, UpperAscii(from).c_str(), stepClientFiles, &lastStep);
-        texts.Forward(NULL);
-        return result;
+        return RemoveFileList(run, &list, UpperAscii(from).c_str(), stepClientFiles, &lastStep);
     }
 
-    std::vector<uidriver::Box> Boxes()
+    // The events of one entry that is there and goes, of a list of total.
+    std::vector<std::string> Removed(const std::string& entry, int total) const
     {
-        driver.Stop();
-        return driver.Boxes();
+        return {"looking " + entry, "removing " + entry, "item removed " + lower + LowerAscii(entry),
+                "advanced " + std::to_string(total)};
+    }
+    std::vector<std::string> Missing(const std::string& entry, int total) const
+    {
+        return {"looking " + entry, "item missing " + lower + LowerAscii(entry), "advanced " + std::to_string(total)};
     }
 
     TempFolder temp;
     const std::string folder = temp / "Client Files\\";
-    const std::string shownFolder = ShownFolder(LowerAscii(folder));
-    DialogTextRecorder texts;
-    uidriver::Driver driver{GetCurrentProcessId()};
-    BOOL showUI = TRUE;
+    const std::string lower = LowerAscii(folder);
+    RecordingReporter reporter;
     StepResult lastStep;   // what the last call of the engine reported
 };
 
-} // namespace
-
-TEST_F(FileListTest, NullListDoesNothing)
+std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts)
 {
-    TestRun run;
-    EXPECT_EQ(removeNoList, RemoveFileList(run, NULL, UpperAscii(folder).c_str(), stepClientFiles, &lastStep));
-    EXPECT_EQ(0, texts.Created());
-    EXPECT_TRUE(Boxes().empty());
+    std::vector<std::string> all;
+    for (const std::vector<std::string>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
 }
 
-TEST_F(FileListTest, EmptyListShowsTheDialogAndDestroysItAgain)
+} // namespace
+
+TEST_F(FileListTest, NullListDoesNothingAndTellsNothing)
+{
+    TestRun run(reporter, RunSettings());
+    reporter.Clear();
+    EXPECT_EQ(removeNoList, RemoveFileList(run, NULL, UpperAscii(folder).c_str(), stepClientFiles, &lastStep));
+    EXPECT_TRUE(reporter.Events().empty());
+    EXPECT_TRUE(lastStep.items.empty());
+}
+
+TEST_F(FileListTest, AnEmptyListBeginsAndEndsItsFiles)
 {
     EXPECT_EQ(removeNone, Remove({}));
-    EXPECT_EQ(1, texts.Created());
-    EXPECT_GE(texts.Shown(), 1);
-    EXPECT_EQ(1, texts.Destroyed());
-    EXPECT_EQ(std::vector<DialogTexts>{Opening()}, texts.Sets());
-    EXPECT_EQ("", texts.Problems());
-    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ((std::vector<std::string>{kFiles, "files ended"}), reporter.Events());
+}
+
+// Without its progress display the engine looks at no entry: the step says
+// why (the reporter has told it).
+TEST_F(FileListTest, WithoutAProgressDisplayNoEntryIsLookedAt)
+{
+    MakeFiles({"a.dll"});
+    reporter.FailProgress();
+    EXPECT_EQ(removeNoProgress, Remove({"a.dll"}));
+    EXPECT_EQ((std::vector<std::string>{kFiles + " (no progress)"}), reporter.Events());
+    EXPECT_TRUE(lastStep.items.empty());
+    EXPECT_TRUE(FileExists(folder + "a.dll"));
 }
 
 TEST_F(FileListTest, MissingEntriesAreLookedForOnceEachWithoutAQuestion)
 {
     MakeFiles({"other.dll"});
     EXPECT_EQ(removeNone, Remove({"a.dll", "B.DLL", "c.dll"}));
-    const std::vector<DialogTexts> want = {
-        Opening(),
-        LookingFor("a.dll", shownFolder),
-        LookingFor("b.dll", shownFolder),
-        LookingFor("c.dll", shownFolder),
-    };
-    EXPECT_EQ(want, texts.Sets());
-    EXPECT_EQ(1, texts.Destroyed());
-    EXPECT_EQ("", texts.Problems());
-    EXPECT_TRUE(Boxes().empty());
+    const std::vector<std::string> want =
+        Concat({{kFiles}, Missing("a.dll", 3), Missing("B.DLL", 3), Missing("c.dll", 3), {"files ended"}});
+    EXPECT_EQ(want, reporter.Events());
     EXPECT_TRUE(FileExists(folder + "other.dll"));
 }
 
-TEST_F(FileListTest, PresentEntriesAreDeletedWithTheirTextsInOrder)
+TEST_F(FileListTest, PresentEntriesAreRemovedAndToldInOrder)
 {
     MakeFiles({"a.dll", "C.Dll", "kept.dll"});
     EXPECT_EQ(removeAll, Remove({"a.dll", "missing.dll", "C.Dll"}));
-    const std::vector<DialogTexts> want = {
-        Opening(),
-        LookingFor("a.dll", shownFolder),
-        Deleting("a.dll", shownFolder),
-        LookingFor("missing.dll", shownFolder),
-        LookingFor("c.dll", shownFolder),
-        Deleting("c.dll", shownFolder),
-    };
-    EXPECT_EQ(want, texts.Sets());
-    EXPECT_EQ(1, texts.Destroyed());
-    EXPECT_EQ("", texts.Problems());
-    EXPECT_TRUE(Boxes().empty());
+    const std::vector<std::string> want =
+        Concat({{kFiles}, Removed("a.dll", 3), Missing("missing.dll", 3), Removed("C.Dll", 3), {"files ended"}});
+    EXPECT_EQ(want, reporter.Events());
+    ASSERT_EQ(3u, lastStep.items.size());
+    EXPECT_EQ(itemFile, lastStep.items[0].kind);
     EXPECT_FALSE(FileExists(folder + "a.dll"));
     EXPECT_FALSE(FileExists(folder + "C.Dll"));
     EXPECT_TRUE(FileExists(folder + "kept.dll"));
 }
 
-// A long list of quick entries: the engine hands the dialog every set, but
-// the dialog takes new texts only a few times a second, fewer writes than
-// the sets it was handed. A question still shows, behind it, the texts of
-// the file it asks about.
-TEST_F(FileListTest, QuickEntriesReachTheDialogOnlyAFewTimesASecondButAQuestionShowsItsFile)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < 300; ++i)
-        names.push_back("f" + std::to_string(1000 + i) + ".dll");
-    MakeFiles(names);
-    names.push_back("held.dll");
-    MakeFiles({"held.dll"});
-    driver.Script({"yes"});
-    {
-        HeldFile held(folder + "held.dll");
-        EXPECT_EQ(removePartial, Remove(names));
-    }
-    ASSERT_EQ(1 + 2 * names.size() + 1, texts.Sets().size());
-    EXPECT_EQ(Failing("held.dll", shownFolder), texts.Sets().back());
-    EXPECT_GT(texts.TextWrites(), 0);
-    EXPECT_LT(static_cast<size_t>(texts.TextWrites()), texts.Sets().size());
-
-    const std::vector<uidriver::Box> boxes = Boxes();
-    ASSERT_EQ(1u, boxes.size()) << driver.Transcript();
-    EXPECT_EQ(FailurePrompt(LowerAscii(folder) + "held.dll"), boxes[0].text);
-    const DialogTexts failed = Failing("held.dll", shownFolder);
-    const uidriver::ProgressTexts failing = {failed.title, failed.label1, failed.text1, failed.label2, failed.text2};
-    const std::vector<uidriver::ProgressTexts> seen = driver.Progress();
-    EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), failing)) << driver.Transcript();
-    for (const std::string& name : names)
-        EXPECT_EQ(name == "held.dll", FileExists(folder + name)) << name;
-}
-
-TEST_F(FileListTest, LockedFirstOfThreeAsksAndGoesOnOnlyWhenTold)
+// A file in use stays: the question is put, and only a Yes (or no question
+// at all, as in a silent run) lets the list go on. Once it stops, the files
+// after it are not reached, and stay.
+TEST_F(FileListTest, ALockedFileAsksAndTheListGoesOnOnlyWhenTold)
 {
     struct Case {
         const char* name;
-        BOOL showUI;
-        const char* answer;       // to the failure question; "" when none may come
+        std::vector<int> answers;
+        const char* told;   // the answer as the events tell it
         bool othersDeleted;
     };
     const Case cases[] = {
-        {"answered Yes", TRUE, "yes", true},
-        {"answered No", TRUE, "no", false},
-        {"silent", FALSE, "", true},
+        {"answered Yes", {IDYES}, "yes", true},
+        {"answered No", {IDNO}, "no", false},
+        {"not asked", {}, "not asked", true},
     };
-    driver.Stop();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MakeFiles({"a.dll", "b.dll", "c.dll"});
-        uidriver::Driver answers(GetCurrentProcessId());
-        answers.Script({c.answer});
-        answers.Start();
-        texts.Clear();
-        showUI = c.showUI;
+        reporter.AnswerGoOn(c.answers);
         int result;
         {
             HeldFile held(folder + "a.dll");
             result = Remove({"a.dll", "b.dll", "c.dll"});
         }
-        answers.Stop();
-
         EXPECT_EQ(removePartial, result);
         EXPECT_TRUE(FileExists(folder + "a.dll"));
         EXPECT_EQ(!c.othersDeleted, FileExists(folder + "b.dll"));
         EXPECT_EQ(!c.othersDeleted, FileExists(folder + "c.dll"));
 
-        std::vector<DialogTexts> want;
-        std::vector<uidriver::Box> boxes = answers.Boxes();
-        if (c.showUI) {
-            want = {Opening(), LookingFor("a.dll", shownFolder), Deleting("a.dll", shownFolder),
-                    Failing("a.dll", shownFolder)};
-            if (c.othersDeleted) {
-                for (const char* name : {"b.dll", "c.dll"}) {
-                    want.push_back(LookingFor(name, shownFolder));
-                    want.push_back(Deleting(name, shownFolder));
-                }
-            }
-            ASSERT_EQ(1u, boxes.size()) << answers.Transcript();
-            EXPECT_EQ(FailurePrompt(LowerAscii(folder) + "a.dll"), boxes[0].text);
-            EXPECT_EQ("question", boxes[0].icon);
-            EXPECT_EQ("YesNo", boxes[0].buttons);
-            EXPECT_EQ(c.answer, boxes[0].answer);
-            EXPECT_EQ(1, texts.Destroyed());
-        } else {
-            EXPECT_TRUE(boxes.empty()) << answers.Transcript();
-            EXPECT_EQ(0, texts.Created());
-        }
-        EXPECT_EQ(want, texts.Sets());
-        EXPECT_EQ("", texts.Problems());
+        std::vector<std::string> want = {kFiles, "looking a.dll", "removing a.dll", "item failed " + lower + "a.dll",
+                                         "ask failed " + lower + "a.dll: " + c.told};
+        if (c.othersDeleted)
+            want = Concat({want, {"advanced 3"}, Removed("b.dll", 3), Removed("c.dll", 3)});
+        else
+            want = Concat({want, {"item not-reached " + lower + "b.dll", "item not-reached " + lower + "c.dll"}});
+        want.push_back("files ended");
+        EXPECT_EQ(want, reporter.Events());
+        ASSERT_EQ(3u, lastStep.items.size());
+        EXPECT_NE(0u, lastStep.items[0].error);
+        DeleteFileA((folder + "b.dll").c_str());
+        DeleteFileA((folder + "c.dll").c_str());
     }
 }
 
-TEST_F(FileListTest, CancelConfirmedAfterTheFirstOfFiveLeavesTheOthersUnlooked)
+// Cancel is seen before each entry: what was removed stays removed, the
+// rest is not reached, and the list is never "all removed", even when the
+// user cancelled only while its last texts were shown.
+TEST_F(FileListTest, CancelLeavesTheRestUnreachedAndTheListNotAllRemoved)
 {
-    const std::vector<std::string> names = {"a.dll", "b.dll", "c.dll", "d.dll", "e.dll"};
-    MakeFiles(names);
-    // Cancel is pressed while the first file is being deleted; the engine
-    // sees it when it pumps before the next entry.
-    texts.OnSet([&](const DialogTexts& set, HWND dialog) {
-        if (set == Deleting("a.dll", shownFolder))
-            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
-    });
-    driver.Script({"yes"});
-    EXPECT_EQ(removePartial, Remove(names));
+    const std::vector<std::string> names = {"a.dll", "b.dll", "c.dll"};
+    struct Case {
+        const char* name;
+        int cancelFrom;   // RecordingReporter::CancelFrom
+        size_t removed;   // the first ones removed
+    };
+    const Case cases[] = {
+        {"before the first", 1, 0},
+        {"after the first", 2, 1},
+        {"after the last", 4, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeFiles(names);
+        reporter.CancelFrom(c.cancelFrom);
+        EXPECT_EQ(removePartial, Remove(names));
 
-    const std::vector<DialogTexts> want = {Opening(), LookingFor("a.dll", shownFolder),
-                                           Deleting("a.dll", shownFolder)};
-    EXPECT_EQ(want, texts.Sets());
-    EXPECT_EQ(1, texts.Destroyed());
-    std::vector<uidriver::Box> boxes = Boxes();
-    ASSERT_EQ(1u, boxes.size()) << driver.Transcript();
-    EXPECT_EQ(kCancelQuestion, boxes[0].text);
-    EXPECT_EQ("yes", boxes[0].answer);
-    EXPECT_FALSE(FileExists(folder + "a.dll"));
-    for (size_t i = 1; i < names.size(); ++i)
-        EXPECT_TRUE(FileExists(folder + names[i])) << names[i];
-}
-
-TEST_F(FileListTest, CancelConfirmedBeforeAnythingWasRemovedIsStillNotAllRemoved)
-{
-    MakeFiles({"a.dll", "b.dll"});
-    texts.OnSet([&](const DialogTexts& set, HWND dialog) {
-        if (set == Opening())
-            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
-    });
-    driver.Script({"yes"});
-    EXPECT_EQ(removePartial, Remove({"a.dll", "b.dll"}));
-    EXPECT_EQ(std::vector<DialogTexts>{Opening()}, texts.Sets());
-    EXPECT_EQ(1u, Boxes().size());
-    EXPECT_TRUE(FileExists(folder + "a.dll"));
-    EXPECT_TRUE(FileExists(folder + "b.dll"));
+        std::vector<std::string> want = {kFiles};
+        for (size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i]);
+            EXPECT_EQ(i >= c.removed, FileExists(folder + names[i]));
+            if (i < c.removed)
+                want = Concat({want, Removed(names[i], 3)});
+            else if (i == c.removed)
+                want = Concat({want, {"cancelled", "item not-reached " + lower + names[i]}});
+            else
+                want.push_back("item not-reached " + lower + names[i]);
+        }
+        want.push_back("files ended, cancelled");
+        EXPECT_EQ(want, reporter.Events());
+        EXPECT_EQ(names.size(), lastStep.items.size());
+    }
 }
 
 TEST_F(FileListTest, LanguageTokensPickTheInstalledLanguagesFiles)
@@ -310,22 +224,21 @@ TEST_F(FileListTest, LanguageTokensPickTheInstalledLanguagesFiles)
     struct Case {
         const char* languages;   // the "Language Codes" section, "" for none
         const char* entry;
-        const char* shownName;
+        const char* resolved;    // the entry with its tokens replaced by the codes
         const char* deleted;
         const char* kept;
     };
     const Case cases[] = {
-        {"Interface Language=XX", "zuXX1.dll", "zuus1.dll", "zuus1.dll", "zuxx1.dll"},
+        {"Interface Language=XX", "zuXX1.dll", "zuUS1.dll", "zuus1.dll", "zuxx1.dll"},
         {"Interface Language=XX", "zuxx1.dll", "zuxx1.dll", "zuxx1.dll", "zuus1.dll"},
         // The file's value is upper-cased; the entry's spelling is not.
-        {"Interface Language=xx", "zuXX1.dll", "zuus1.dll", "zuus1.dll", "zuxx1.dll"},
-        {"Writing Tools=YY", "spYY.lex", "spen.lex", "spen.lex", "spyy.lex"},
-        {"Interface Language=XX\r\nWriting Tools=YY", "XXYY.dat", "usen.dat", "usen.dat", "xxyy.dat"},
-        // Without the section the entry is used as written, lower-cased.
-        {"", "ZUXX1.DLL", "zuxx1.dll", "zuxx1.dll", "zuus1.dll"},
-        {"Interface Language=", "zuXX1.dll", "zuxx1.dll", "zuxx1.dll", "zuus1.dll"},
+        {"Interface Language=xx", "zuXX1.dll", "zuUS1.dll", "zuus1.dll", "zuxx1.dll"},
+        {"Writing Tools=YY", "spYY.lex", "spEN.lex", "spen.lex", "spyy.lex"},
+        {"Interface Language=XX\r\nWriting Tools=YY", "XXYY.dat", "USEN.dat", "usen.dat", "xxyy.dat"},
+        // Without the section the entry is used as written.
+        {"", "ZUXX1.DLL", "ZUXX1.DLL", "zuxx1.dll", "zuus1.dll"},
+        {"Interface Language=", "zuXX1.dll", "zuXX1.dll", "zuxx1.dll", "zuus1.dll"},
     };
-    driver.Stop();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.languages) + " / " + c.entry);
         std::string info = "[ZezurUvur32 Local Files]\r\nunused.dll=\r\n";
@@ -333,14 +246,18 @@ TEST_F(FileListTest, LanguageTokensPickTheInstalledLanguagesFiles)
             info += std::string("[Language Codes]\r\n") + c.languages + "\r\n";
         WriteInfoFile(info);
         MakeFiles({c.deleted, c.kept});
-        texts.Clear();
 
         EXPECT_EQ(removeAll, Remove({c.entry}));
         EXPECT_FALSE(FileExists(folder + c.deleted));
         EXPECT_TRUE(FileExists(folder + c.kept));
-        const std::vector<DialogTexts> want = {Opening(), LookingFor(c.shownName, shownFolder),
-                                               Deleting(c.shownName, shownFolder)};
-        EXPECT_EQ(want, texts.Sets());
+        // The reporter is given the entry as listed and as resolved; the
+        // item is the file the entry resolved to.
+        const std::string told = std::string(c.entry) + (std::string(c.entry) != c.resolved
+                                                             ? std::string(" as ") + c.resolved : "");
+        const std::vector<std::string> want = {kFiles, "looking " + told, "removing " + told,
+                                               "item removed " + lower + LowerAscii(c.resolved), "advanced 1",
+                                               "files ended"};
+        EXPECT_EQ(want, reporter.Events());
         DeleteFileA((folder + c.kept).c_str());
     }
 }
@@ -354,10 +271,12 @@ TEST_F(FileListTest, TokensAreReplacedInTheEntryNotInTheFolder)
     const std::string lookalike = temp / "Lang US\\";
     WriteTextFile(langFolder + "zuus.dll", "x");
     WriteTextFile(lookalike + "zuus.dll", "x");
-    showUI = FALSE;
     EXPECT_EQ(removeAll, RemoveFrom(langFolder, {"zu1033.dll"}));
     EXPECT_FALSE(FileExists(langFolder + "zuus.dll"));
     EXPECT_TRUE(FileExists(lookalike + "zuus.dll"));
+    EXPECT_EQ(UpperAscii(langFolder), reporter.LastFolder());
+    ASSERT_EQ(1u, lastStep.items.size());
+    EXPECT_EQ(LowerAscii(langFolder) + "zuus.dll", std::string(lastStep.items[0].name));
 }
 
 TEST_F(FileListTest, EntryWithASubFolderIsDeletedFromThatSubFolder)
@@ -366,13 +285,7 @@ TEST_F(FileListTest, EntryWithASubFolderIsDeletedFromThatSubFolder)
     EXPECT_EQ(removeAll, Remove({"Sub Dir\\zu2.dll"}));
     EXPECT_FALSE(FileExists(folder + "Sub Dir\\zu2.dll"));
     EXPECT_TRUE(FileExists(folder + "zu2.dll"));
-
-    // The folder shown is the sub-folder, written as the entry writes it.
-    const std::string subFolder = ShownFolder(LowerAscii(folder) + "Sub Dir\\");
-    EXPECT_NE(std::string::npos, subFolder.find("\\Sub Dir\\")) << subFolder;
-    const std::vector<DialogTexts> want = {Opening(), LookingFor("zu2.dll", subFolder),
-                                           Deleting("zu2.dll", subFolder)};
-    EXPECT_EQ(want, texts.Sets());
+    EXPECT_EQ(Concat({{kFiles}, Removed("Sub Dir\\zu2.dll", 1), {"files ended"}}), reporter.Events());
 }
 
 TEST_F(FileListTest, EntryNamingAFolderIsAFailedFile)
@@ -380,30 +293,24 @@ TEST_F(FileListTest, EntryNamingAFolderIsAFailedFile)
     MakeFolders(folder + "Data");
     WriteTextFile(folder + "Data\\inside.txt", "x");
     MakeFiles({"b.dll"});
-    driver.Script({"yes"});
+    reporter.AnswerGoOn({IDYES});
     EXPECT_EQ(removePartial, Remove({"Data", "b.dll"}));
     EXPECT_TRUE(FileExists(folder + "Data\\inside.txt"));
     EXPECT_FALSE(FileExists(folder + "b.dll"));
-
-    std::vector<uidriver::Box> boxes = Boxes();
-    ASSERT_EQ(1u, boxes.size()) << driver.Transcript();
-    EXPECT_EQ(FailurePrompt(LowerAscii(folder) + "data"), boxes[0].text);
-    const std::vector<DialogTexts> want = {
-        Opening(),
-        LookingFor("data", shownFolder),
-        Deleting("data", shownFolder),
-        Failing("data", shownFolder),
-        LookingFor("b.dll", shownFolder),
-        Deleting("b.dll", shownFolder),
-    };
-    EXPECT_EQ(want, texts.Sets());
+    const std::vector<std::string> want =
+        Concat({{kFiles, "looking Data", "removing Data", "item failed " + lower + "data",
+                 "ask failed " + lower + "data: yes", "advanced 2"},
+                Removed("b.dll", 2),
+                {"files ended"}});
+    EXPECT_EQ(want, reporter.Events());
 }
 
 // The list comes from a file beside the program, not from us: an entry that
 // climbs out of the folder (or starts again from a root) must never delete
 // what it points at, whatever the file there is. It is refused before
 // anything out there is looked up, so it is told alike, as refused and why,
-// whether or not such a file exists. It names no file of the folder that
+// whether or not such a file exists: looked for by name, then asked about
+// at once, never told as being removed. It names no file of the folder that
 // stays: the folder's files are all removed.
 TEST_F(FileListTest, EntryReachingOutsideTheFolderIsNeverDeleted)
 {
@@ -418,45 +325,31 @@ TEST_F(FileListTest, EntryReachingOutsideTheFolderIsNeverDeleted)
         {"..\\Client Files\\inside.dll", "Client Files\\inside.dll"},   // out and back in
         {"\\inside.dll", "Client Files\\inside.dll"},                    // rooted
     };
-    driver.Stop();
-    for (BOOL ui : {TRUE, FALSE}) {
-        for (bool targetExists : {true, false}) {
-            for (const Case& c : cases) {
-                SCOPED_TRACE(std::string(c.entry) + (ui ? " with UI" : " silent") +
-                             (targetExists ? ", target there" : ", no target"));
-                const std::string target = temp / c.target;
-                if (targetExists)
-                    WriteTextFile(target, "not ours");
-                MakeFiles({"b.dll"});
-                uidriver::Driver answers(GetCurrentProcessId());
-                answers.Script({"yes"});
-                answers.Start();
-                texts.Clear();
-                showUI = ui;
+    for (bool targetExists : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.entry) + (targetExists ? ", target there" : ", no target"));
+            const std::string target = temp / c.target;
+            if (targetExists)
+                WriteTextFile(target, "not ours");
+            MakeFiles({"b.dll"});
+            reporter.AnswerGoOn({IDYES});
 
-                EXPECT_EQ(removeAll, Remove({c.entry, "b.dll"}));
-                answers.Stop();
-                EXPECT_EQ(targetExists, FileExists(target));
-                EXPECT_FALSE(FileExists(folder + "b.dll"));   // the run went on
-                ASSERT_EQ(2u, lastStep.items.size());
-                EXPECT_EQ(outcomeRefused, lastStep.items[0].outcome);
-                EXPECT_EQ(refusedOutsideFolder, lastStep.items[0].why.id);
-                EXPECT_EQ(outcomeRemoved, lastStep.items[1].outcome);
-                std::vector<uidriver::Box> boxes = answers.Boxes();
-                if (ui) {
-                    ASSERT_EQ(1u, boxes.size()) << answers.Transcript();
-                    EXPECT_EQ(RefusedPrompt(LowerAscii(folder + c.entry)), boxes[0].text);
-                    EXPECT_EQ("question", boxes[0].icon);
-                    // Looked for by name only, then told as a failure at once:
-                    // never shown as being removed.
-                    ASSERT_GE(texts.Sets().size(), 3u);
-                    EXPECT_EQ("Searching For:", texts.Sets()[1].label1);
-                    EXPECT_EQ("File remove error", texts.Sets()[2].title);
-                } else {
-                    EXPECT_TRUE(boxes.empty()) << answers.Transcript();
-                }
-                DeleteFileA(target.c_str());
-            }
+            EXPECT_EQ(removeAll, Remove({c.entry, "b.dll"}));
+            EXPECT_EQ(targetExists, FileExists(target));
+            EXPECT_FALSE(FileExists(folder + "b.dll"));   // the run went on
+            ASSERT_EQ(2u, lastStep.items.size());
+            EXPECT_EQ(outcomeRefused, lastStep.items[0].outcome);
+            EXPECT_EQ(refusedOutsideFolder, lastStep.items[0].why.id);
+            EXPECT_TRUE(lastStep.items[0].linkAt.empty());
+            EXPECT_EQ(outcomeRemoved, lastStep.items[1].outcome);
+            const std::string shown = LowerAscii(folder + c.entry);
+            const std::vector<std::string> want = Concat({{kFiles, std::string("looking ") + c.entry,
+                                                           "item refused " + shown, "ask refused " + shown + ": yes",
+                                                           "advanced 2"},
+                                                          Removed("b.dll", 2),
+                                                          {"files ended"}});
+            EXPECT_EQ(want, reporter.Events());
+            DeleteFileA(target.c_str());
         }
     }
 }
@@ -474,56 +367,27 @@ TEST_F(FileListTest, OnlyARefusalAtALinkMakesTheResultPartial)
         const char* what;
         std::vector<std::string> entries;
         int want;
+        bool linkAt;   // the refusal names a link
     };
     const Case cases[] = {
-        {"outside, and one removed", {"..\\out.dll", "b.dll"}, removeAll},
-        {"outside, and one missing", {"..\\out.dll", "gone.dll"}, removeNone},
-        {"behind a link, and one removed", {"Linked\\c.dll", "b.dll"}, removePartial},
+        {"outside, and one removed", {"..\\out.dll", "b.dll"}, removeAll, false},
+        {"outside, and one missing", {"..\\out.dll", "gone.dll"}, removeNone, false},
+        {"behind a link, and one removed", {"Linked\\c.dll", "b.dll"}, removePartial, true},
     };
-    showUI = FALSE;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MakeFiles({"b.dll"});
         EXPECT_EQ(c.want, Remove(c.entries));
         EXPECT_EQ(c.entries[1] == "b.dll", !FileExists(folder + "b.dll"));
+        ASSERT_EQ(2u, lastStep.items.size());
+        EXPECT_EQ(outcomeRefused, lastStep.items[0].outcome);
+        EXPECT_EQ(c.linkAt, !lastStep.items[0].linkAt.empty());
+        // Either refusal is asked about, and without an answer the list goes on.
+        ASSERT_GE(reporter.Events().size(), 4u);
+        EXPECT_EQ("ask refused " + LowerAscii(folder + c.entries[0]) + ": not asked", reporter.Events()[3]);
         DeleteFileA((folder + "b.dll").c_str());
     }
     EXPECT_TRUE(FileExists(decoy));
-    EXPECT_TRUE(Boxes().empty());
-}
-
-// The engine's events, as a reporter that answers from a script hears them:
-// no window, no timing. A No to the question stops the list; the files after
-// it are not reached, and stay.
-TEST_F(FileListTest, EventsInOrderAndANoStopsTheList)
-{
-    MakeFiles({"held.dll", "later.dll"});
-    RecordingReporter reporter;
-    reporter.AnswerGoOn({IDNO});
-    TestRun run(reporter, TRUE);
-    CStringList list;
-    for (const char* entry : {"gone.dll", "held.dll", "later.dll"})
-        list.AddTail(entry);
-    const std::string lower = LowerAscii(folder);
-    {
-        HeldFile held(folder + "held.dll", 0);
-        EXPECT_EQ(removePartial, RemoveFileList(run, &list, UpperAscii(folder).c_str(), stepClientFiles, &lastStep));
-    }
-    const std::vector<std::string> want = {
-        "files " + std::to_string(stepClientFiles),
-        "looking gone.dll",
-        "item missing " + lower + "gone.dll",
-        "advanced",
-        "looking held.dll",
-        "removing held.dll",
-        "item failed " + lower + "held.dll",
-        "ask failed " + lower + "held.dll",
-        "item not-reached " + lower + "later.dll",
-        "ended",
-    };
-    EXPECT_EQ(want, reporter.Events());
-    EXPECT_TRUE(FileExists(folder + "later.dll"));
-    EXPECT_TRUE(Boxes().empty());
 }
 
 // A preview looks where a removal deletes: the same entries, each told as
@@ -531,30 +395,15 @@ TEST_F(FileListTest, EventsInOrderAndANoStopsTheList)
 TEST_F(FileListTest, PreviewLooksInsteadOfRemoving)
 {
     MakeFiles({"there.dll"});
-    RecordingReporter reporter;
     RunSettings preview;
     preview.preview = TRUE;
-    TestRun run(reporter, preview);
-    CStringList list;
-    for (const char* entry : {"there.dll", "gone.dll", "..\\out.dll"})
-        list.AddTail(entry);
-    const std::string lower = LowerAscii(folder);
     // Nothing is removed, and the refused entry names no file that stays.
-    EXPECT_EQ(removeNone, RemoveFileList(run, &list, UpperAscii(folder).c_str(), stepClientFiles, &lastStep));
-    const std::vector<std::string> want = {
-        "files " + std::to_string(stepClientFiles),
-        "looking there.dll",
-        "item would-remove " + lower + "there.dll",
-        "advanced",
-        "looking gone.dll",
-        "item missing " + lower + "gone.dll",
-        "advanced",
-        "looking ..\\out.dll",
-        "item refused " + lower + "..\\out.dll",
-        "ask refused " + lower + "..\\out.dll",
-        "advanced",
-        "ended",
-    };
+    EXPECT_EQ(removeNone, Remove({"there.dll", "gone.dll", "..\\out.dll"}, preview));
+    const std::vector<std::string> want =
+        Concat({{kFiles, "looking there.dll", "item would-remove " + lower + "there.dll", "advanced 3"},
+                Missing("gone.dll", 3),
+                {"looking ..\\out.dll", "item refused " + lower + "..\\out.dll",
+                 "ask refused " + lower + "..\\out.dll: not asked", "advanced 3", "files ended"}});
     EXPECT_EQ(want, reporter.Events());
     EXPECT_TRUE(FileExists(folder + "there.dll"));
 }

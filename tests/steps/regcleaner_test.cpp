@@ -1,18 +1,17 @@
 // The registry cleaner against scratch keys under HKEY_CURRENT_USER, reading
 // a registry information file that each test writes beside this program.
-// State is set up and checked with plain Win32 calls; a UI driver watches
-// the process throughout, so any box the cleaner shows is seen.
+// State is set up and checked with plain Win32 calls; what the cleaner tells
+// is recorded, so that anything it tells besides its items is seen.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/runsetup.h"
-#include "app/windowreporter.h"
 #include "common/paths.h"
-#include "driver/uidriver.h"
 #include "framework/handles.h"
 #include "steps/regcleaner.h"
+#include "support/recordingreporter.h"
 #include "support/registrylink.h"
 #include "support/scratch.h"
 #include "support/snapshot.h"
@@ -59,16 +58,8 @@ std::string InfoFile(const char* absolute, const char* relative)
 
 class RegCleanerTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        DeleteFileA(m_infoPath.c_str());
-        m_driver.Start();
-    }
-    void TearDown() override
-    {
-        m_driver.Stop();
-        DeleteFileA(m_infoPath.c_str());
-    }
+    void SetUp() override { DeleteFileA(m_infoPath.c_str()); }
+    void TearDown() override { DeleteFileA(m_infoPath.c_str()); }
 
     // Subkey path below HKEY_CURRENT_USER, and the key path text naming it.
     std::string Sub(const std::string& relative) const { return m_scratch.SubKey() + "\\" + relative; }
@@ -77,25 +68,29 @@ protected:
     void WriteInfo(const std::string& text) { WriteTextFile(m_infoPath, text); }
 
     // Runs the cleaner once, as the run does, on the run's context, whose
-    // client folder is m_clientFolder (even when that is empty).
-    StepResult RunCleaner(BOOL showUI, BOOL preview = FALSE, KeepRegistrations keep = keepNone)
+    // client folder is m_clientFolder (even when that is empty); what it
+    // tells is added to m_told.
+    StepResult RunCleaner(BOOL preview = FALSE, KeepRegistrations keep = keepNone)
     {
-        return RunCleanerFor(NULL, showUI, preview, keep);
+        return RunCleanerFor(NULL, preview, keep);
     }
     // The same for another user's entries, hive standing for that user's
     // HKEY_CURRENT_USER.
-    StepResult RunCleanerInHive(HKEY hive) { return RunCleanerFor(hive, TRUE, FALSE); }
+    StepResult RunCleanerInHive(HKEY hive) { return RunCleanerFor(hive, FALSE); }
 
-    StepResult RunCleanerFor(HKEY hive, BOOL showUI, BOOL preview, KeepRegistrations keep = keepNone)
+    StepResult RunCleanerFor(HKEY hive, BOOL preview, KeepRegistrations keep = keepNone)
     {
-        CWindowReporter reporter(showUI ? CWindowReporter::showAll : CWindowReporter::showErrors, NULL);
+        RecordingReporter reporter;
         RunSettings settings;
         settings.preview = preview;
         settings.clientFolder = m_clientFolder.c_str();
         const RunStart start = StartRun(settings, reporter);
         EXPECT_TRUE(start.started) << "message " << start.whyNot.id;
+        reporter.Clear();
         const RunContext& ctx = start.ctx;
-        return hive ? CRegCleaner(ctx, hive).Run() : CRegCleaner(ctx, keep).Run();
+        const StepResult step = hive ? CRegCleaner(ctx, hive).Run() : CRegCleaner(ctx, keep).Run();
+        m_told.insert(m_told.end(), reporter.Events().begin(), reporter.Events().end());
+        return step;
     }
 
     void ExpectValues(bool exist, const std::string& relative, const std::vector<std::string>& names)
@@ -111,10 +106,17 @@ protected:
             EXPECT_EQ(exist, RegValueExists(HKEY_CURRENT_USER, subKey, name)) << subKey << " : \"" << name << "\"";
     }
 
-    void ExpectNoBox() { EXPECT_TRUE(m_driver.Boxes().empty()) << m_driver.Transcript(); }
+    // Every run so far told its step and items and nothing else: no message,
+    // no key it may not open, nothing left unseen.
+    void ExpectOnlyItemsTold()
+    {
+        EXPECT_FALSE(m_told.empty());
+        for (const std::string& line : m_told)
+            EXPECT_TRUE(line == "step " + std::to_string(stepRegistry) || line.compare(0, 5, "item ") == 0) << line;
+    }
 
     ScratchKey m_scratch;
-    uidriver::Driver m_driver{GetCurrentProcessId()};
+    std::vector<std::string> m_told;   // what every run so far told
     const std::string m_infoPath = ExeFolder() + "\\" + kInfoFileName;
     std::string m_clientFolder;
 };
@@ -142,14 +144,14 @@ TEST_F(RegCleanerTest, EmptyValueRemovesTheWholeTreeHoweverItsPathIsSpelt)
         SetRegString(HKEY_CURRENT_USER, m_scratch.SubKey(), "Keep", "1");
         WriteInfo(InfoFile((spelling + "=\r\n").c_str(), nullptr));
 
-        RunCleaner(TRUE);
+        RunCleaner();
 
         EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, Sub("App")));
         ExpectValues(true, "App2", {"Keep"});
         ExpectValues(true, "Apps\\App", {"Keep"});
         EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, m_scratch.SubKey(), "Keep"));
     }
-    ExpectNoBox();
+    ExpectOnlyItemsTold();
 }
 
 TEST_F(RegCleanerTest, ValueListRemovesTheNamedValuesAndKeepsTheKey)
@@ -179,13 +181,13 @@ TEST_F(RegCleanerTest, ValueListRemovesTheNamedValuesAndKeepsTheKey)
         SetRegString(HKEY_CURRENT_USER, Sub("Settings\\Sub"), "", "data");
         WriteInfo(InfoFile((KeyPath("Settings") + "=" + c.list + "\r\n").c_str(), nullptr));
 
-        RunCleaner(TRUE);
+        RunCleaner();
 
         ExpectValues(false, "Settings", c.gone);
         ExpectValues(true, "Settings", c.kept);
         ExpectValues(true, "Settings\\Sub", {"LastUser", ""});
     }
-    ExpectNoBox();
+    ExpectOnlyItemsTold();
 }
 
 TEST_F(RegCleanerTest, RelativeSectionTokensBecomeFoldersWithOneBackslash)
@@ -210,7 +212,7 @@ TEST_F(RegCleanerTest, RelativeSectionTokensBecomeFoldersWithOneBackslash)
         // The first section must load for the relative one to be read.
         WriteInfo(InfoFile((KeyPath("Absent") + "=\r\n").c_str(), relative.c_str()));
 
-        RunCleaner(TRUE);
+        RunCleaner();
 
         ExpectValues(false, "Rel", {sys + "\\a.dll", client + "\\b.dll", "[system]c.dll", "[Zezuruvur]d.dll"});
         ExpectValues(true, "Rel", {sys + "\\\\a.dll", "[SYSTEM]a.dll", client + "\\\\b.dll", "[ZEZURUVUR]b.dll",
@@ -222,7 +224,7 @@ TEST_F(RegCleanerTest, RelativeSectionTokensBecomeFoldersWithOneBackslash)
         EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, Sub("Rel\\[SYSTEM]Tree")));
         DeleteRegKeyTree(HKEY_CURRENT_USER, Sub("Rel"));
     }
-    ExpectNoBox();
+    ExpectOnlyItemsTold();
 }
 
 TEST_F(RegCleanerTest, FirstSectionTakesTokensLiterally)
@@ -239,13 +241,13 @@ TEST_F(RegCleanerTest, FirstSectionTakesTokensLiterally)
                                  KeyPath("Abs\\[SYSTEM]Tree") + "=\r\n";
     WriteInfo(InfoFile(absolute.c_str(), nullptr));
 
-    RunCleaner(TRUE);
+    RunCleaner();
 
     ExpectValues(false, "Abs", {"[SYSTEM]a.dll", "[ZEZURUVUR]b.dll"});
     ExpectValues(true, "Abs", {sys + "\\a.dll", client + "\\b.dll"});
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, Sub("Abs\\[SYSTEM]Tree")));
     EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, Sub("Abs\\" + sys + "\\Tree")));
-    ExpectNoBox();
+    ExpectOnlyItemsTold();
 }
 
 TEST_F(RegCleanerTest, RelativeSectionIsReadOnlyAfterTheFirstSectionLoaded)
@@ -268,11 +270,21 @@ TEST_F(RegCleanerTest, RelativeSectionIsReadOnlyAfterTheFirstSectionLoaded)
         SetRegString(HKEY_CURRENT_USER, Sub("Listed"), "v", "1");
         WriteInfo(InfoFile(c.absolute, (KeyPath("Rel") + "=\r\n").c_str()));
 
-        RunCleaner(TRUE);
+        const StepResult step = RunCleaner();
 
         EXPECT_EQ(!c.relativeCleaned, RegKeyExists(HKEY_CURRENT_USER, Sub("Rel")));
+        // Without the first section's entries, what either section lists is
+        // left unseen, and said so; nothing else is told but the items.
+        ASSERT_EQ(c.relativeCleaned ? 0u : 1u, step.incomplete.size());
+        if (!c.relativeCleaned) {
+            EXPECT_EQ(unseenNoRegistryEntries, step.incomplete[0].id);
+            ASSERT_FALSE(m_told.empty());
+            EXPECT_EQ(RecordingReporter::IncompleteLine(MakeReason(unseenNoRegistryEntries, {"ZezurUvur32"})),
+                      m_told.back());
+            m_told.pop_back();
+        }
     }
-    ExpectNoBox();
+    ExpectOnlyItemsTold();
 }
 
 TEST_F(RegCleanerTest, EntriesThatCannotBeActedOnArePassedOver)
@@ -290,12 +302,12 @@ TEST_F(RegCleanerTest, EntriesThatCannotBeActedOnArePassedOver)
                                  KeyPath("Tree") + "=\r\n";
     WriteInfo(InfoFile(absolute.c_str(), relative.c_str()));
 
-    RunCleaner(TRUE);
+    RunCleaner();
 
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, Sub("Tree")));
     ExpectValues(false, "Values", {"v"});
     ExpectValues(true, "Values", {"w"});
-    ExpectNoBox();
+    ExpectOnlyItemsTold();
 }
 
 namespace {
@@ -352,14 +364,14 @@ TEST_F(RegCleanerTest, RootNameAloneNeverClearsTheRootKey)
     const std::string relative = "HKEY_CURRENT_CONFIG\\[ZEZURUVUR]=\r\n" + KeyPath("Last2") + "=\r\n";
     WriteInfo(InfoFile(absolute.c_str(), relative.c_str()));
 
-    RunCleaner(TRUE);
+    RunCleaner();
 
     EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, Sub("Root\\Canary\\Deeper")));
     ExpectValues(true, "Root", {"Keep"});
     // Both sections went on past the refused entries.
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, Sub("Last1")));
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, Sub("Last2")));
-    ExpectNoBox();
+    ExpectOnlyItemsTold();
 }
 
 // Every key and value the sections name comes back with its outcome, in
@@ -394,7 +406,7 @@ TEST_F(RegCleanerTest, EachKeyAndValueIsReportedAndAPreviewFindsTheSame)
         SetRegString(HKEY_CURRENT_USER, Sub("Values"), "v", "1");
         SetRegString(HKEY_CURRENT_USER, Sub("Values"), "", "1");
 
-        const StepResult step = RunCleaner(TRUE, preview);
+        const StepResult step = RunCleaner(preview);
 
         ASSERT_EQ(want.size(), step.items.size());
         for (size_t i = 0; i < want.size(); ++i) {
@@ -409,7 +421,7 @@ TEST_F(RegCleanerTest, EachKeyAndValueIsReportedAndAPreviewFindsTheSame)
         ExpectValues(preview, "Values", {"v", ""});
         EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, Sub("Root\\Canary")));
     }
-    ExpectNoBox();
+    ExpectOnlyItemsTold();
 }
 
 // An entry whose path a link leads out of the hive is refused, key and value
@@ -434,7 +446,7 @@ TEST_F(RegCleanerTest, AnEntryBehindALinkOutOfTheHiveIsRefusedAndItsItemsMayRema
 
     for (BOOL preview : {TRUE, FALSE}) {
         SCOPED_TRACE(preview ? "preview" : "removal");
-        const StepResult step = RunCleaner(FALSE, preview);
+        const StepResult step = RunCleaner(preview);
 
         ASSERT_EQ(names.size(), step.items.size());
         for (size_t i = 0; i < names.size(); ++i) {
@@ -449,7 +461,7 @@ TEST_F(RegCleanerTest, AnEntryBehindALinkOutOfTheHiveIsRefusedAndItsItemsMayRema
         EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, target + "\\Tree\\Sub"));
         EXPECT_TRUE(RegValueExists(HKEY_LOCAL_MACHINE, target + "\\Values", "Name"));
     }
-    ExpectNoBox();
+    ExpectOnlyItemsTold();
 }
 
 // While the client's files are not all gone, its App Paths registration and
@@ -483,7 +495,7 @@ TEST_F(RegCleanerTest, TheClientsRegistrationsStayWhileItsFilesAreNotAllGone)
         for (const std::string& key : {appPaths, entry, valueEntry, deeper})
             SetRegString(HKEY_LOCAL_MACHINE, key, "DisplayName", "ZezurUvur");
         SetRegString(HKEY_CURRENT_USER, Sub("Uninstall\\ZezurUvur5"), "DisplayName", "ZezurUvur");
-        const StepResult step = RunCleaner(FALSE, FALSE, c.keep);
+        const StepResult step = RunCleaner(FALSE, c.keep);
         const bool kept = c.keep != keepNone;
         EXPECT_EQ(kept, RegKeyExists(HKEY_LOCAL_MACHINE, appPaths));
         EXPECT_EQ(kept, RegKeyExists(HKEY_LOCAL_MACHINE, entry));
@@ -506,7 +518,7 @@ TEST_F(RegCleanerTest, TheClientsRegistrationsStayWhileItsFilesAreNotAllGone)
     }
     for (const std::string& key : {appPaths, entry, valueEntry, uninstall + "ZezurUvurKeepTest3"})
         DeleteRegKeyTree(HKEY_LOCAL_MACHINE, key);
-    ExpectNoBox();
+    ExpectOnlyItemsTold();
 }
 
 // Another user's entries: in that user's hive, named as HKEY_CURRENT_USER
@@ -554,5 +566,5 @@ TEST_F(RegCleanerTest, InAUsersHiveOnlyTheUsersEntriesGoAndOnlyThere)
         "removed " + KeyPath("Settings") + " : Keep",
     };
     EXPECT_EQ(want, told);
-    ExpectNoBox();
+    ExpectOnlyItemsTold();
 }

@@ -1,14 +1,6 @@
 #include "support/testrun.h"
 
-#include "app/runsetup.h"
-
 #include <gtest/gtest.h>
-
-#include "framework/wnd.h"
-
-TestRun::TestRun(BOOL showUI, const std::string& clientFolder) : TestRun(m_reporter, showUI, clientFolder)
-{
-}
 
 namespace {
 
@@ -21,15 +13,12 @@ RunSettings SettingsWith(const std::string& clientFolder)
 
 } // namespace
 
-TestRun::TestRun(CRunReporter& reporter, BOOL showUI, const std::string& clientFolder)
-    : m_reporter(showUI ? CWindowReporter::showAll : CWindowReporter::showErrors, CWnd::GetDesktopWindow()),
-      m_start(StartRun(SettingsWith(clientFolder), reporter))
+TestRun::TestRun(CRunReporter& reporter, const std::string& clientFolder)
+    : TestRun(reporter, SettingsWith(clientFolder))
 {
-    ExpectStarted();
 }
 
-TestRun::TestRun(CRunReporter& reporter, const RunSettings& settings)
-    : m_reporter(CWindowReporter::showAll, CWnd::GetDesktopWindow()), m_start(StartRun(settings, reporter))
+TestRun::TestRun(CRunReporter& reporter, const RunSettings& settings) : m_start(StartRun(settings, reporter))
 {
     ExpectStarted();
 }

@@ -1,22 +1,18 @@
 // A run's context as the program builds it (StartRun), for tests that call
 // a step directly: the information file beside the test program, the SYSTEM
 // folder, the client folder given (else found as the run finds it), the
-// language tokens read from the file, and a reporter that shows what the
-// program shows with the UI on (everything) or off (its few errors). The
+// language tokens read from the file, and the test's reporter. The
 // information file must be there: a run without one never gets to a step.
 #pragma once
 
 #include <string>
 
 #include "app/runsetup.h"
-#include "app/windowreporter.h"
 #include "run/runcontext.h"
 
 class TestRun {
 public:
-    explicit TestRun(BOOL showUI = TRUE, const std::string& clientFolder = "");
-    // The same, with reporter as the run's reporter.
-    TestRun(CRunReporter& reporter, BOOL showUI, const std::string& clientFolder = "");
+    explicit TestRun(CRunReporter& reporter, const std::string& clientFolder = "");
     // The same, with the settings given (a preview, a run at the restart).
     TestRun(CRunReporter& reporter, const RunSettings& settings);
     TestRun(const TestRun&) = delete;
@@ -28,6 +24,5 @@ public:
 private:
     void ExpectStarted() const;
 
-    CWindowReporter m_reporter;
     const RunStart m_start;
 };

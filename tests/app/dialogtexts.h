@@ -1,5 +1,5 @@
-// The texts of the progress dialog as the file-list engine gives them, and
-// a recorder of them.
+// The texts of the progress dialog as the window reporter words the
+// file-list engine's events, and a recorder of them.
 #pragma once
 
 #include <windows.h>
