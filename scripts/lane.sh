@@ -177,6 +177,21 @@ if machine_runs_32bit; then
     exit $?
 fi
 
+# Each test program that ctest reads is listed by running it, a Wine process
+# that costs half a minute emulated: the guest's ctest reads only the programs
+# that hold the lane's chosen tests (CLEANUP_TEST_PROGRAMS, tests/CMakeLists.txt),
+# as this machine's ctest lists them in the x86_64 build, whose tests
+# scripts/test.sh has run here (the same sources make the same tests for both
+# targets).
+. "$root/scripts/chosen.sh"
+programs=$(cd "$build/x86_64" && chosen_programs -L "$LANE_LABELS" "$@") ||
+    fail "ctest cannot list the lane's tests in $build/x86_64 (above; scripts/test.sh lists them)"
+programs=$(paste -sd' ' <<<"$programs")
+if [ -z "$programs" ]; then
+    [ $# -gt 0 ] || fail "no test in $build/x86_64 carries the lane's labels"
+    say "none of the lane's tests chosen: the guest is not started"
+    exit 0
+fi
 ensure_guest
 # The job folder: the guest's only view of the host. The build goes in as a
 # copy, to the same absolute paths (ctest's files name them), without
@@ -185,26 +200,12 @@ job="$out/job"
 mkdir -p "$job/out"
 tar -C / -cf "$job/tree.tar" --exclude='*.obj' --exclude='*.a' --exclude='build/i686/googletest' \
     "${root#/}/scripts" "${root#/}/sample" "${root#/}/tests/timelimit.cmake" "${build#/}/i686"
-# Each test program that ctest reads is listed by running it, a Wine process
-# that costs half a minute emulated: the guest's ctest reads only those
-# holding the lane's tests, as the lists of tests already made here name
-# them (the same sources make the same tests for both targets).
-. "$root/scripts/chosen.sh"
-programs=$(for list in "$build"/x86_64/tests/*_tests\[1\]_tests.cmake "$build"/i686/tests/*_tests\[1\]_tests.cmake; do
-               [ -f "$list" ] || continue
-               if sed -n 's/^add_test(\[=\[\([^]]*\)\]=\].*/\1/p' "$list" | grep -e "$LANE_TESTS" >/dev/null; then
-                   basename "$list" | sed 's/\[1\]_tests\.cmake$//'
-               fi
-           done | sort -u | paste -sd'|')
 {
     echo 'set -uo pipefail'
     echo "$heartbeat"
     echo 'tar -C / -xf /lane/tree.tar && rm -f /lane/tree.tar || exit 1'
-    if [ -n "$programs" ]; then
-        say "the guest's ctest reads ${programs//|/, }" >&2
-        printf 'sed -i -E %q %q\n' "/_tests\[1\]_include\.cmake/{/\/($programs)\[1\]_include\.cmake/!d}" \
-            "$build/i686/tests/CTestTestfile.cmake"
-    fi
+    say "the guest's ctest reads ${programs// /, }" >&2
+    printf 'export CLEANUP_TEST_PROGRAMS=%q\n' "$programs"
     printf 'export BUILD_DIR=%q CLEANUP_LANE_OUT=/lane/out CLEANUP_LANE_PREFIXES=%q\n' "$build" "$guest_prefixes"
     # Emulated, a test takes ten to fifteen times as long as on the machine
     # itself: the system-key run 221 s (15 s), a full run over 300 s (28 s)

@@ -67,12 +67,17 @@ cd "$tested"
 status=0
 
 . "$root/scripts/chosen.sh"
+# count_chosen [ctest arguments]: how many tests they choose; stops the run
+# when ctest cannot read the tests (a label that no test carries, say).
+count_chosen() {
+    chosen_count "$@" || { echo "test.sh: ctest cannot read the tests (above)" >&2; exit 1; }
+}
 
-# Phase 1: double-byte text. Wine takes its ANSI code page from the locale a
-# prefix is made in, so these tests run again in a prefix of their own made
-# in a Japanese locale (code page 932); elsewhere they skip.
-doublebyte=$(chosen_tests_matching DoubleByte "$@")
-if [ -n "$doublebyte" ]; then
+# Phase 1: double-byte text (label doublebyte). Wine takes its ANSI code page
+# from the locale a prefix is made in, so these tests run again in a prefix
+# of their own made in a Japanese locale (code page 932); elsewhere they skip.
+doublebyte=$(count_chosen -L '^doublebyte$' "$@")
+if [ "$doublebyte" -gt 0 ]; then
     if [ ! -d "$build/locale/ja_JP.UTF-8" ]; then
         mkdir -p "$build/locale"
         # localedef exits non-zero for mere warnings; the locale's folder tells.
@@ -83,21 +88,21 @@ if [ -n "$doublebyte" ]; then
         export LOCPATH="$build/locale" LC_ALL=ja_JP.UTF-8 CLEANUP_SKIPS="$skips_dir/doublebyte.txt"
         winenv_start "$build/wine-ja" || exit 1
         winenv_map_drive "$build"
-        ctest --output-on-failure -R "$doublebyte"
+        ctest --output-on-failure -L '^doublebyte$' "$@"
     ) || status=$?
 fi
 
-# Phase 2: a SYSTEM folder on a network drive and on a CD-ROM. Wine reads a
-# drive's type (value "c:" of its Drives key) only when its server starts,
-# so the server is restarted for each type.
-system_drive=$(chosen_tests_matching SystemFolderNotOnALocalDrive "$@")
-if [ -n "$system_drive" ]; then
+# Phase 2: a SYSTEM folder on a network drive and on a CD-ROM (label
+# drivetype). Wine reads a drive's type (value "c:" of its Drives key) only
+# when its server starts, so the server is restarted for each type.
+system_drive=$(count_chosen -L '^drivetype$' "$@")
+if [ "$system_drive" -gt 0 ]; then
     for type in network cdrom; do
         echo "C: as a $type drive:"
         winenv_reg_add 'HKLM\Software\Wine\Drives' /v c: /d "$type"
         winenv_restart_server
         CLEANUP_SYSTEM_DRIVE_TYPE=$type CLEANUP_SKIPS="$skips_dir/drive-$type.txt" \
-            ctest --output-on-failure -R "$system_drive" || status=$?
+            ctest --output-on-failure -L '^drivetype$' "$@" || status=$?
     done
     # The last run needs C: as a local drive again.
     if ! winenv_wine reg delete 'HKLM\Software\Wine\Drives' /v c: /f >/dev/null 2>&1 </dev/null; then
@@ -112,26 +117,29 @@ tests_start=$SECONDS
 CLEANUP_SKIPS="$skips_dir/all.txt" ctest --output-on-failure "$@" || status=$?
 echo "The $CLEANUP_ARCH tests took $((SECONDS - tests_start)) s."
 
-# The skips this machine cannot help, each with the reason it must give:
-# the double-byte tests outside their own prefix (phase 1 runs them in one),
-# the SYSTEM folder on a drive type outside phase 2, and the search of fresh
+# The skips this machine cannot help, by the skipped test's labels (LABELS,
+# separated by commas, "-" for none) each with the reason it must give: the
+# double-byte tests outside their own prefix (phase 1 runs them in one), the
+# SYSTEM folder on a drive type outside phase 2, and the search of fresh
 # hostile seeds that runs only when asked for. Every other skip fails the
 # run, and in the double-byte and drive-type phases none may skip at all.
+#
+#   expected_skip LABELS REASON
 expected_skip() {
-    case "$1" in
-    *DoubleByte*) [[ "$2" == "code page "* || "$2" == "needs the Japanese ANSI code page"* ]] ;;
-    *SystemFolderNotOnALocalDrive*) [[ "$2" == "C: is a fixed drive in this run"* ]] ;;
-    HostileSeedsFromEnvironment*) [[ "$2" == "set CLEANUP_HOSTILE_"* ]] ;;
+    case ",$1," in
+    *,doublebyte,*) [[ "$2" == "code page "* || "$2" == "needs the Japanese ANSI code page"* ]] ;;
+    *,drivetype,*) [[ "$2" == "C: is a fixed drive in this run"* ]] ;;
+    *,onrequest,*) [[ "$2" == "set CLEANUP_HOSTILE_"* ]] ;;
     *) return 1 ;;
     esac
 }
 check_skips() {
-    local file name reason unexpected=0
+    local file name labels reason unexpected=0
     for file in "$skips_dir"/*.txt; do
         [ -s "$file" ] || continue
         echo "Skipped ($(basename "$file" .txt)):"
-        while IFS=$'\t' read -r name reason; do
-            if [ "$(basename "$file")" = all.txt ] && expected_skip "$name" "$reason"; then
+        while IFS=$'\t' read -r name labels reason; do
+            if [ "$(basename "$file")" = all.txt ] && expected_skip "$labels" "$reason"; then
                 echo "  $name: $reason"
             else
                 echo "  $name: $reason  <- not a skip this machine may have"
@@ -148,8 +156,9 @@ trap - EXIT
 
 # Last, the 32-bit lane, whose own summary ends the output.
 # Arguments that choose none of the lane's tests leave it out too.
-if [ $lane = yes ] && [ $# -gt 0 ] && [ -z "$(chosen_tests_matching "$LANE_TESTS" "$@")" ]; then
-    lane=no lane_status="none of its tests chosen"
+if [ $lane = yes ] && [ $# -gt 0 ]; then
+    lane_chosen=$(count_chosen -L "$LANE_LABELS" "$@")
+    if [ "$lane_chosen" -eq 0 ]; then lane=no lane_status="none of its tests chosen"; fi
 fi
 if [ $lane = yes ]; then
     prepared=0

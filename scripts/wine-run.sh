@@ -16,8 +16,10 @@
 # program that runs a copy of itself returns the copy's exit code, and Wine
 # gives a process that died of a signal the exit code 0. Each such run adds
 # a line to $CLEANUP_CRASHES when that is set; scripts/test.sh prints them.
-# Each test that skipped adds a line "NAME<tab>REASON" to $CLEANUP_SKIPS when
-# that is set, for scripts/test.sh to tell the expected skips from others.
+# Each test that skipped adds a line "NAME<tab>LABELS<tab>REASON" to
+# $CLEANUP_SKIPS when that is set, LABELS being the test's ctest labels
+# ($CLEANUP_TEST_LABELS, which tests/timelimit.cmake gives it; "-" for none),
+# for scripts/test.sh to tell the expected skips from others.
 set -uo pipefail
 if [ -z "${WINEPREFIX:-}" ] || [ ! -f "$WINEPREFIX/.cleanup-test-prefix" ]; then
     echo "wine-run.sh: no test prefix; run the tests with scripts/test.sh" >&2
@@ -91,7 +93,7 @@ record_skips() {
     perl -ne 'if (/^\[ RUN      \] (\S+)/) { $t = $1; $want = 0; $why = ""; }
               elsif (/: Skipped\r?$/) { $want = 1; }
               elsif ($want && /\S/) { chomp; s/\r$//; $why = $_; $want = 0; }
-              elsif (/^\[  SKIPPED \] (\S+)/ && $1 eq $t) { print "$t\t$why\n"; $t = ""; }' "$out" >>"$CLEANUP_SKIPS"
+              elsif (/^\[  SKIPPED \] (\S+)/ && $1 eq $t) { print "$t\t", ($ENV{CLEANUP_TEST_LABELS} || "-"), "\t$why\n"; $t = ""; }' "$out" >>"$CLEANUP_SKIPS"
 }
 
 listing=no

@@ -6,15 +6,17 @@
 #
 #   WoW64    a 64-bit prefix, where the 32-bit program runs as on 64-bit
 #            Windows (SYSTEM folder in SysWOW64, machine keys under
-#            Wow6432Node): the full-run, unattended and system-key
-#            end-to-end tests with CLEANUP_EXPECT_WOW64=1 (each checks that
-#            it really runs so, and that the 64-bit view keeps its
-#            look-alikes), then the demonstration;
+#            Wow6432Node): the tests labelled wow64 (the full-run,
+#            unattended, system-key and all-users end-to-end tests) with
+#            CLEANUP_EXPECT_WOW64=1 (each checks that it really runs so, and
+#            that the 64-bit view keeps its look-alikes), then the
+#            demonstration;
 #   32-bit   a 32-bit prefix made in a Japanese locale (code page 932): the
-#            double-byte tests, then the demonstration.
+#            tests labelled doublebyte, then the demonstration.
 #
-# Arguments go to ctest and narrow the selection (-R FullRunTest); the
-# demonstrations run only when there are none. Results go to
+# Arguments go to ctest and narrow the selection (-R Path); the
+# demonstrations run only when there are none. Without arguments a label
+# that chooses no test fails the lane. Results go to
 # $CLEANUP_LANE_OUT (default build/lane): ctest's JUnit files, the
 # demonstrations' transcripts, the list of crashed test programs. The exit
 # status is 0 only when every part passed.
@@ -39,6 +41,21 @@ mkdir -p "$CLEANUP_ARTIFACTS"
 demo=yes
 [ $# -gt 0 ] && demo=no
 status=0
+
+# run_label LABEL JUNIT [ctest arguments]: the tests labelled LABEL that the
+# arguments choose, in the prefix at hand, their results in JUNIT.
+run_label() {
+    local label=$1 junit=$2 chosen
+    shift 2
+    rm -f "$junit"
+    chosen=$(chosen_count -L "^$label\$" "$@") || return 1
+    if [ "$chosen" -gt 0 ]; then
+        ctest --output-on-failure --output-junit "$junit" -L "^$label\$" "$@"
+    elif [ $# -eq 0 ]; then
+        echo "lane: no test carries the label $label (tests/CMakeLists.txt): nothing to run" >&2
+        return 1
+    fi
+}
 
 # phase NAME: prints a heading with the time taken so far.
 phase_start=$SECONDS
@@ -76,10 +93,7 @@ phase "WoW64 prefix"
     winenv_map_drive "$build"
     cd "$tested" || exit 1
     result=0
-    chosen=$(chosen_tests_matching "$LANE_WOW64_TESTS" "$@")
-    if [ -n "$chosen" ]; then
-        CLEANUP_EXPECT_WOW64=1 ctest --output-on-failure --output-junit "$out/wow64.xml" -R "$chosen" || result=1
-    fi
+    CLEANUP_EXPECT_WOW64=1 run_label wow64 "$out/wow64.xml" "$@" || result=1
     run_demo wow64 || result=1
     exit $result
 ) || status=1
@@ -91,15 +105,12 @@ phase "32-bit prefix, code page 932"
     winenv_map_drive "$build"
     cd "$tested" || exit 1
     result=0
-    chosen=$(chosen_tests_matching "$LANE_DOUBLEBYTE_TESTS" "$@")
-    if [ -n "$chosen" ]; then
-        ctest --output-on-failure --output-junit "$out/win32-cp932.xml" -R "$chosen" || result=1
-        # They skip where the code page has no double-byte characters: here
-        # that would be a prefix made in the wrong locale.
-        if grep -q '\[  SKIPPED \]' "$out/win32-cp932.xml"; then
-            echo "lane: double-byte tests skipped: the prefix's code page is not 932" >&2
-            result=1
-        fi
+    run_label doublebyte "$out/win32-cp932.xml" "$@" || result=1
+    # They skip where the code page has no double-byte characters: here
+    # that would be a prefix made in the wrong locale.
+    if [ -f "$out/win32-cp932.xml" ] && grep -q '\[  SKIPPED \]' "$out/win32-cp932.xml"; then
+        echo "lane: double-byte tests skipped: the prefix's code page is not 932" >&2
+        result=1
     fi
     run_demo win32 || result=1
     exit $result
