@@ -7,12 +7,15 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/logreporter.h"
 #include "common/sha256.h"
 #include "run/runcontext.h"
+#include "support/logreader.h"
 #include "support/scratch.h"
 
 namespace {
@@ -233,4 +236,123 @@ TEST(LogLastLine, SaysHowLongTheRunTook)
     EXPECT_GE(seconds, 0.3) << record;
     EXPECT_LE(seconds, static_cast<double>(after.QuadPart - before.QuadPart) / frequency.QuadPart) << record;
     EXPECT_NE(std::string::npos, record.find(" s; exit code 2\r\n")) << record;
+}
+
+// The tests read every log through support/logreader: it reads each line as
+// this reporter writes it, and writes an item's line as this reporter does.
+TEST(LogReader, ReadsEveryLineAsTheReporterWritesIt)
+{
+    struct Case {
+        ItemResult written;
+        LogItem read;
+    };
+    const char kWhy[] = "a system key is never deleted";
+    std::vector<Case> cases;
+    const ItemOutcome outcomes[] = {outcomeRemoved,     outcomeMissing,     outcomeFailed,     outcomeRefused,
+                                    outcomeScheduled,   outcomeWouldRemove, outcomeNotReached, outcomeKept};
+    const char* const outcomeWords[] = {"removed",      "missing",     "failed", "refused", "at-restart",
+                                        "would-remove", "not-reached", "kept"};
+    const ItemKind kinds[] = {itemFile, itemFolder, itemKey, itemValue};
+    const char* const kindWords[] = {"file", "folder", "key", "value"};
+    for (size_t o = 0; o < sizeof outcomes / sizeof *outcomes; ++o) {
+        for (size_t k = 0; k < sizeof kinds / sizeof *kinds; ++k) {
+            const std::string name = std::string("C:\\x\\") + kindWords[k] + " " + outcomeWords[o];
+            ItemResult item = MakeItem(kinds[k], outcomes[o], name.c_str(), outcomes[o] == outcomeFailed ? 5 : 0);
+            std::string note;
+            if (outcomes[o] == outcomeFailed)
+                note = Win32ErrorText(5);
+            if (outcomes[o] == outcomeRefused || outcomes[o] == outcomeKept) {
+                item.why = kWhy;
+                note = kWhy;
+            }
+            cases.push_back({item, {outcomeWords[o], kindWords[k], name, "", note}});
+        }
+    }
+    // Whose it is, a profile's folder that holds parentheses, a link on the
+    // way, a name that holds what looks like a tag, and one outside any
+    // code page.
+    ItemResult theirs = RefusedItem(itemFolder, "\\\\server\\home\\Desktop", kWhy);
+    theirs.profile = L"C:\\Users\\Jo (Work)";
+    cases.push_back({theirs, {"refused", "folder", "\\\\server\\home\\Desktop", "C:\\Users\\Jo (Work)", kWhy}});
+    ItemResult allUsers = MakeItem(itemFile, outcomeWouldRemove, "C:\\Users\\Public\\Desktop\\ZezurUvur.lnk");
+    allUsers.profile = kAllUsersProfile;
+    cases.push_back({allUsers, {"would-remove", "file", "C:\\Users\\Public\\Desktop\\ZezurUvur.lnk", kLogAllUsers, ""}});
+    cases.push_back({LinkRefusedItem(itemKey, "HKEY_CURRENT_USER\\Software\\A", L"HKEY_CURRENT_USER\\Software  (x)"),
+                     {"refused", "key", "HKEY_CURRENT_USER\\Software\\A", "",
+                      "a link on the way: HKEY_CURRENT_USER\\Software  (x)"}});
+    cases.push_back({MakeItem(itemFile, outcomeFailed, "C:\\a  (b)\\c.dll", 32),
+                     {"failed", "file", "C:\\a  (b)\\c.dll", "", Win32ErrorText(32)}});
+    cases.push_back({MakeItemW(itemFile, outcomeRemoved, L"C:\\\x0141ukasz\\ZezurUvur.lnk"),
+                     {"removed", "file", Utf8Text(L"C:\\\x0141ukasz\\ZezurUvur.lnk"), "", ""}});
+
+    TempFolder temp;
+    const std::wstring path = WideAscii(temp / "run.log");
+    {
+        CString whyNot;
+        const std::unique_ptr<CLogReporter> log = CLogReporter::OpenFile(path, &whyNot);
+        ASSERT_TRUE(log) << whyNot;
+        log->DescribeStart(L"/noui /exitcode", FALSE, TRUE);
+        RunContext ctx(*log);
+        ctx.clientFolder = "c:\\diziva\\zezuruvur";
+        log->RunStarted(ctx);
+        log->FilesStarted(stepClientFiles);
+        StepResult step;
+        step.name = "user's items";
+        step.profile = L"C:\\Users\\Jo (Work)";
+        step.note = "the profile has no user hive: NTUSER.DAT";
+        RunOutcome outcome;
+        for (const Case& c : cases) {
+            log->Item(c.written);
+            step.items.push_back(c.written);
+        }
+        log->StepEnded(step);
+        outcome.AddStep(step);
+        outcome.incomplete.push_back("a reason");
+        log->RunEnded(outcome, 1, 0);
+    }
+    const std::string bytes = ReadTextFileW(path);
+    const LogRecord record(bytes);
+    ASSERT_TRUE(record.Ended()) << bytes;
+
+    std::vector<LogItem> want;
+    for (const Case& c : cases)
+        want.push_back(c.read);
+    const std::vector<LogItem> items = record.Items();
+    ASSERT_EQ(want.size(), items.size()) << bytes;
+    size_t item = 0;
+    for (const LogLine& line : record.Lines()) {
+        EXPECT_EQ(GetCurrentProcessId(), line.processId) << line.text;
+        EXPECT_EQ(19u, line.stamp.size()) << line.text;
+        if (line.kind != logItem)
+            continue;
+        EXPECT_EQ(want[item], line.item) << line.text;
+        // The other way: the item's line as the tests state it.
+        EXPECT_EQ(line.text, want[item].Text());
+        ++item;
+    }
+    EXPECT_EQ("/noui /exitcode", record.Header("command line"));
+    EXPECT_EQ("removal, silent", record.Header("mode"));
+    EXPECT_EQ("c:\\diziva\\zezuruvur", record.Header("client folder"));
+    EXPECT_TRUE(record.HasLine(LogHeaderText("mode", "removal, silent"))) << bytes;
+    EXPECT_TRUE(record.HasLine(LogLineText(logStep, "Removing Local Client Files..."))) << bytes;
+    EXPECT_EQ(logStarted, record.Lines().front().kind);
+    EXPECT_EQ("run", record.Lines().front().field);
+
+    const LogLine& stepEnd = record.Lines()[record.Lines().size() - 2];
+    ASSERT_EQ(logStepEnded, stepEnd.kind) << stepEnd.text;
+    EXPECT_EQ("user's items", stepEnd.step.name);
+    EXPECT_EQ("C:\\Users\\Jo (Work)", stepEnd.step.profile);
+    EXPECT_EQ("the profile has no user hive: NTUSER.DAT", stepEnd.step.note);
+    const std::map<std::string, int> stepCounts = {{"removed", 5},     {"missing", 4},      {"failed", 5},
+                                                   {"refused", 6},     {"at-restart", 4},   {"would-remove", 5},
+                                                   {"not-reached", 4}, {"kept", 4}};
+    EXPECT_EQ(stepCounts, stepEnd.step.counts);
+
+    const LogEnd end = record.End();
+    EXPECT_FALSE(end.preview);
+    EXPECT_EQ(stepCounts, end.counts);
+    EXPECT_EQ(1, end.incomplete);
+    EXPECT_GE(end.seconds, 0.0);
+    EXPECT_EQ(0, end.exitCode);
+    EXPECT_EQ(1, end.outcomeCode);
 }
