@@ -34,6 +34,13 @@ extern const char kLogAllUsers[];
 
 // One item line.
 struct LogItem {
+    LogItem() = default;
+    LogItem(const std::string& outcomeWord, const std::string& kindWord, const std::string& itemName,
+            const std::string& whose = "", const std::string& why = "")
+        : outcome(outcomeWord), kind(kindWord), name(itemName), profile(whose), note(why)
+    {
+    }
+
     std::string outcome;   // removed, missing, failed, refused, at-restart, would-remove, not-reached, kept
     std::string kind;      // file, folder, key, value
     std::string name;      // as the log spells it ("HKEY_CURRENT_USER\x : v" for a value)
