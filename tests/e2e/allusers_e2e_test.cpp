@@ -513,6 +513,19 @@ protected:
 
     std::string Log() const { return ReadTextFileW(LogPath()); }
 
+    // The fleet's run over every profile, which must take the client from
+    // each and nothing else, and leave loaded the hives that were: its log.
+    std::string RunOverEveryProfile()
+    {
+        const std::set<std::string> hives = LoadedHives();
+        const Snapshot before = Now();
+        EXPECT_EQ(0, Run(L"/noui /allusers /exitcode {log}"));
+        const Snapshot after = Now();
+        ExpectRemoved(before, after, true);
+        ExpectHivesAsBefore(hives);
+        return Log();
+    }
+
     // Each item as a record of the prefix holds it (a file of the user's
     // folders, a key or value of a loaded hive), with whether a run over
     // every profile deletes it; none for what lies in a hive file.
@@ -636,15 +649,7 @@ protected:
 // outside every ANSI code page, and the log (UTF-8) names it whole.
 TEST_F(AllUsersTest, RemovesTheClientFromEveryProfileAndNothingElse)
 {
-    const std::set<std::string> hives = LoadedHives();
-    const Snapshot before = Now();
-    EXPECT_EQ(0, Run(L"/noui /allusers /exitcode {log}"));
-    const Snapshot after = Now();
-
-    ExpectRemoved(before, after, true);
-    ExpectHivesAsBefore(hives);
-
-    const std::string log = Log();
+    const std::string log = RunOverEveryProfile();
     ASSERT_EQ(0u, log.find("\xEF\xBB\xBF")) << "no UTF-8 log:\n" << log;
     ExpectLoggedForEveryUser(log, "removed");
     ExpectLogHolds(log, {LogWant::Header("mode", "removal, silent, every user profile"), LogWant::ExitCode(0)});
@@ -835,14 +840,7 @@ protected:
 TEST_P(AllUsersAwkwardProfileTest, IsNoFailureAndLeavesTheOthersCleaned)
 {
     const AwkwardProfile& p = GetParam();
-    const std::set<std::string> hives = LoadedHives();
-    const Snapshot before = Now();
-    EXPECT_EQ(0, Run(L"/noui /allusers /exitcode {log}"));
-    const Snapshot after = Now();
-    ExpectRemoved(before, after, true);
-    ExpectHivesAsBefore(hives);
-
-    const std::string log = Log();
+    const std::string log = RunOverEveryProfile();
     const LogRecord record(log);
     ExpectLogHolds(log, p.wantLog);
     EXPECT_TRUE(record.Items("failed").empty()) << log;

@@ -5,41 +5,42 @@
 #include "support/sampleclient.h"
 #include "support/snapshot.h"
 
-LogWant::LogWant(Form form, LogLineKind kind, const std::string& text) : m_form(form), m_kind(kind), m_text(text)
+LogWant::LogWant(Form form, LogLineKind kind, const std::string& text, const std::string& what)
+    : m_form(form), m_kind(kind), m_text(text), m_what(what + text)
 {
 }
 
-LogWant::LogWant(const char* text) : LogWant(wantAnywhere, logOther, text)
+LogWant::LogWant(const char* text) : LogWant(wantAnywhere, logOther, text, "")
 {
 }
 
-LogWant::LogWant(const std::string& text) : LogWant(wantAnywhere, logOther, text)
+LogWant::LogWant(const std::string& text) : LogWant(wantAnywhere, logOther, text, "")
 {
 }
 
-LogWant::LogWant(const LogItem& item) : LogWant(wantItem, logItem, item.Text())
+LogWant::LogWant(const LogItem& item) : LogWant(wantItem, logItem, item.Text(), "the item line ")
 {
     m_item = item;
 }
 
 LogWant LogWant::Line(LogLineKind kind, const std::string& text)
 {
-    return LogWant(wantWhole, kind, LogLineText(kind, text));
+    return LogWant(wantWhole, kind, LogLineText(kind, text), "the line ");
 }
 
 LogWant LogWant::LineStart(LogLineKind kind, const std::string& text)
 {
-    return LogWant(wantStart, kind, LogLineText(kind, text));
+    return LogWant(wantStart, kind, LogLineText(kind, text), "a line beginning ");
 }
 
 LogWant LogWant::Header(const std::string& field, const std::string& value)
 {
-    return LogWant(wantWhole, logHeader, LogHeaderText(field, value));
+    return LogWant(wantWhole, logHeader, LogHeaderText(field, value), "the line ");
 }
 
 LogWant LogWant::HeaderStart(const std::string& field, const std::string& value)
 {
-    return LogWant(wantStart, logHeader, LogHeaderText(field, value));
+    return LogWant(wantStart, logHeader, LogHeaderText(field, value), "a line beginning ");
 }
 
 LogWant LogWant::ExitCode(int exitCode)
@@ -49,7 +50,9 @@ LogWant LogWant::ExitCode(int exitCode)
 
 LogWant LogWant::ExitCode(int exitCode, int outcomeCode)
 {
-    LogWant want(wantExit, logEnded, "");
+    LogWant want(wantExit, logEnded, "",
+                 "a last line with exit code " + std::to_string(exitCode) +
+                     (outcomeCode == exitCode ? std::string() : " (outcome code " + std::to_string(outcomeCode) + ")"));
     want.m_exitCode = exitCode;
     want.m_outcomeCode = outcomeCode;
     return want;
@@ -82,23 +85,6 @@ bool LogWant::HeldBy(const LogRecord& log, const std::string& bytes) const
         }
     }
     return false;
-}
-
-std::string LogWant::Text() const
-{
-    switch (m_form) {
-    case wantAnywhere:
-        return m_text;
-    case wantItem:
-        return "the item line " + m_text;
-    case wantWhole:
-        return "the line " + m_text;
-    case wantStart:
-        return "a line beginning " + m_text;
-    default:
-        return "a last line with exit code " + std::to_string(m_exitCode) +
-               (m_outcomeCode == m_exitCode ? std::string() : " (outcome code " + std::to_string(m_outcomeCode) + ")");
-    }
 }
 
 void ExpectLogHolds(const std::string& bytes, const std::vector<LogWant>& wants)

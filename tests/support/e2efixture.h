@@ -37,15 +37,16 @@ public:
 
     bool HeldBy(const LogRecord& log, const std::string& bytes) const;
     // What is wanted, for a failure's message.
-    std::string Text() const;
+    const std::string& Text() const { return m_what; }
 
 private:
     enum Form { wantAnywhere, wantItem, wantWhole, wantStart, wantExit };
-    LogWant(Form form, LogLineKind kind, const std::string& text);
+    LogWant(Form form, LogLineKind kind, const std::string& text, const std::string& what);
 
     Form m_form;
     LogLineKind m_kind = logOther;
-    std::string m_text;
+    std::string m_text;   // the line, or the text anywhere
+    std::string m_what;
     LogItem m_item;
     int m_exitCode = 0;
     int m_outcomeCode = 0;

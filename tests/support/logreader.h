@@ -113,6 +113,17 @@ public:
     bool HasLineStarting(const std::string& text) const;
 
 private:
+    // What the lines of kind say, their part read as T.
+    template <typename T> std::vector<T> Parts(LogLineKind kind, T LogLine::*part) const
+    {
+        std::vector<T> parts;
+        for (const LogLine& line : m_lines) {
+            if (line.kind == kind)
+                parts.push_back(line.*part);
+        }
+        return parts;
+    }
+
     std::vector<LogLine> m_lines;
 };
 
