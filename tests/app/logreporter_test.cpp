@@ -5,11 +5,11 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/logreporter.h"
@@ -188,25 +188,30 @@ TEST(LogHeader, NamesTheInformationFileAsItWasRead)
         log->RunStarted(unread);
     }
     const std::string record = ReadTextFileW(path);
-    const std::vector<std::string> lines = TextLines(record);
-    const std::string wanted[] = {
-        "  information file: " + info,
-        "  file size:        " + std::to_string(text.size()) + " bytes",
-        "  file written:     2021-02-03T04:05:06Z",
-        "  file SHA-256:     " + Sha256Hex(text.data(), text.size()),
+    const LogRecord log(record);
+    const std::vector<LogLine>& lines = log.Lines();
+    const std::pair<std::string, std::string> wanted[] = {
+        {"information file", info},
+        {"file size", std::to_string(text.size()) + " bytes"},
+        {"file written", "2021-02-03T04:05:06Z"},
+        {"file SHA-256", Sha256Hex(text.data(), text.size())},
     };
+    const auto namesTheFile = [&](size_t i) { return lines[i].kind == logHeader && lines[i].field == wanted[0].first; };
     size_t at = 0;
-    while (at < lines.size() && lines[at].find(wanted[0]) == std::string::npos)
+    while (at < lines.size() && !namesTheFile(at))
         ++at;
     ASSERT_LT(at + 4, lines.size()) << record;
-    for (size_t i = 0; i < 4; ++i)
-        EXPECT_NE(std::string::npos, lines[at + i].find(wanted[i])) << lines[at + i];
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(wanted[i].first, lines[at + i].field) << lines[at + i].text;
+        EXPECT_EQ(wanted[i].second, lines[at + i].value) << lines[at + i].text;
+    }
     // The second header, of a file not read, names the file and no more.
     size_t second = at + 1;
-    while (second < lines.size() && lines[second].find(wanted[0]) == std::string::npos)
+    while (second < lines.size() && !namesTheFile(second))
         ++second;
     ASSERT_LT(second + 1, lines.size()) << record;
-    EXPECT_EQ(std::string::npos, lines[second + 1].find("  file ")) << record;
+    EXPECT_EQ(info, lines[second].value) << record;
+    EXPECT_NE(0u, lines[second + 1].field.find("file ")) << record;
 }
 
 // The last line says how long the run took, counted from the log's opening,
@@ -228,15 +233,13 @@ TEST(LogLastLine, SaysHowLongTheRunTook)
     }
     QueryPerformanceCounter(&after);
     const std::string record = ReadTextFileW(path);
-    const size_t at = record.find("; took ");
-    ASSERT_NE(std::string::npos, at) << record;
-    double seconds = 0;
-    char unit[4] = {0};
-    ASSERT_EQ(2, std::sscanf(record.c_str() + at, "; took %lf %3s", &seconds, unit)) << record;
-    EXPECT_STREQ("s;", unit) << record;
-    EXPECT_GE(seconds, 0.3) << record;
-    EXPECT_LE(seconds, static_cast<double>(after.QuadPart - before.QuadPart) / frequency.QuadPart) << record;
-    EXPECT_NE(std::string::npos, record.find(" s; exit code 2\r\n")) << record;
+    const LogRecord log(record);
+    ASSERT_TRUE(log.Ended()) << record;
+    const LogEnd end = log.End();
+    EXPECT_GE(end.seconds, 0.3) << record;
+    EXPECT_LE(end.seconds, static_cast<double>(after.QuadPart - before.QuadPart) / frequency.QuadPart) << record;
+    EXPECT_EQ(2, end.exitCode) << record;
+    EXPECT_EQ(2, end.outcomeCode) << record;
 }
 
 // The tests read every log through support/logreader: it reads each line as

@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-#include "support/program.h"
+#include "support/e2efixture.h"
 #include "support/sampleclient.h"
 #include "support/snapshot.h"
 
@@ -232,35 +232,21 @@ std::vector<SkippedEntry> SkippedEntries()
     };
 }
 
-// A line of the log about an item: "removed file C:\x" with single spaces,
+// An item of the log as the tests compare them: "removed file C:\x",
 // lower-case in its ASCII letters.
 std::string ItemText(const std::string& outcome, const std::string& kind, const std::string& name)
 {
     return LowerAscii(outcome + " " + kind + " " + name);
 }
 
-
-// The item lines of the log tagged with tag ("  (profile C:\users\x)"), at
-// their end or before the reason, as ItemText gives them.
-std::multiset<std::string> LoggedItems(const std::string& log, const std::string& tag)
+// The items the log names as one profile's (kLogAllUsers for the all-users
+// folders), as ItemText gives them.
+std::multiset<std::string> LoggedItems(const LogRecord& log, const std::string& profile)
 {
     std::multiset<std::string> items;
-    for (const std::string& line : TextLines(log)) {
-        const size_t at = line.find(tag);
-        const size_t body = line.find("] ");
-        if (at == std::string::npos || body == std::string::npos || body > at ||
-            line.compare(body + 2, 5, "step ") == 0 ||
-            (at + tag.size() != line.size() && line.compare(at + tag.size(), 3, "  (") != 0))
-            continue;
-        // outcome, kind and name, the first two padded with spaces
-        std::string rest = line.substr(body + 2, at - body - 2);
-        std::string words[2];
-        for (std::string& word : words) {
-            const size_t space = rest.find(' ');
-            word = rest.substr(0, space);
-            rest = space == std::string::npos ? "" : rest.substr(rest.find_first_not_of(' ', space));
-        }
-        items.insert(ItemText(words[0], words[1], rest));
+    for (const LogItem& item : log.Items()) {
+        if (item.profile == profile)
+            items.insert(ItemText(item.outcome, item.kind, item.name));
     }
     return items;
 }
@@ -306,11 +292,22 @@ std::multiset<std::string> ExpectedItems(const std::vector<UserItem>& items, con
     return expected;
 }
 
-// Whether the log has a line that ends a step and names what.
-bool HasStepEnded(const std::string& log, const std::string& what)
+// Whether the log has a line that ends a step of profile.
+bool HasStepEnded(const LogRecord& log, const std::string& profile)
 {
-    for (const std::string& line : TextLines(log)) {
-        if (line.find("] step ended   ") != std::string::npos && line.find(what) != std::string::npos)
+    for (const LogLine& line : log.Lines()) {
+        if (line.kind == logStepEnded && line.step.profile == profile)
+            return true;
+    }
+    return false;
+}
+
+// Whether an item or a step of the log is profile's, in any letter case.
+bool NamesProfile(const LogRecord& log, const std::string& profile)
+{
+    for (const LogLine& line : log.Lines()) {
+        const std::string& whose = line.kind == logItem ? line.item.profile : line.step.profile;
+        if (!whose.empty() && LowerAscii(whose) == LowerAscii(profile))
             return true;
     }
     return false;
@@ -337,30 +334,17 @@ std::string Lines(const std::multiset<std::string>& items)
 
 // A machine with more users than the running account, as the file's opening
 // describes it, made in the test's prefix and taken down again afterwards.
-class AllUsersTest : public testing::Test {
+class AllUsersTest : public SampleClientTest {
 protected:
     void SetUp() override
     {
-        // Where the lane runs these as a 32-bit program on 64-bit Windows,
-        // they must really be running so.
-        if (std::getenv("CLEANUP_EXPECT_WOW64")) {
-            ASSERT_TRUE(RunsUnderWow64());
-        }
-        // The prefix as this test found it, before anything was made.
-        PristinePrefix();
+        ASSERT_NO_FATAL_FAILURE(SampleClientTest::SetUp());
         EnablePrivilege(L"SeBackupPrivilege");
         EnablePrivilege(L"SeRestorePrivilege");
         m_ownSid = OwnSid();
         m_ownFolder = Expanded(GetWideString(HKEY_LOCAL_MACHINE, std::wstring(kProfileList) + L"\\" + m_ownSid,
                                              L"ProfileImagePath", kNativeView));
         ASSERT_FALSE(m_ownFolder.empty()) << "the running account is not in the profile list";
-
-        InstallSampleClient();
-        const std::string sample = WindowsPathFromEnv("CLEANUP_SAMPLE_PRG");
-        ASSERT_FALSE(sample.empty()) << "set CLEANUP_SAMPLE_PRG";
-        ASSERT_TRUE(CopyFileA(sample.c_str(), (m_folder + "\\dizore.prg").c_str(), FALSE)) << sample;
-        for (const SampleItem& item : SampleItems())
-            ASSERT_TRUE(item.Present()) << "not installed: " << item.Describe();
 
         for (const OtherUser& user : m_users)
             ASSERT_NO_FATAL_FAILURE(MakeUser(user));
@@ -401,10 +385,7 @@ protected:
                 EXPECT_TRUE(DeleteFileW(made->c_str())) << Utf8Text(*made) << ": " << Win32ErrorText(GetLastError());
             }
         }
-        UninstallSampleClient();
-        // The machine and this test leave nothing behind.
-        const SnapshotDiff left = CompareSnapshots(PristinePrefix(), PrefixNow());
-        EXPECT_TRUE(left.Empty()) << left.Text();
+        SampleClientTest::TearDown();
     }
 
     // Makes every missing folder of path; the topmost one it made is taken
@@ -530,12 +511,20 @@ protected:
         return Snapshot(scope, &PristinePrefix());
     }
 
-    // The run with its log; its exit code.
-    int Run(const std::wstring& switches)
+    std::string Log() const { return ReadTextFileW(LogPath()); }
+
+    // The fleet's run over every profile, which must take the client from
+    // each and nothing else, and leave loaded the hives that were: its log.
+    std::string RunOverEveryProfile()
     {
-        return m_program.RunW(switches + L" \"/log=" + m_logPath + L"\"", {}, m_temp / "output.txt");
+        const std::set<std::string> hives = LoadedHives();
+        const Snapshot before = Now();
+        EXPECT_EQ(0, Run(L"/noui /allusers /exitcode {log}"));
+        const Snapshot after = Now();
+        ExpectRemoved(before, after, true);
+        ExpectHivesAsBefore(hives);
+        return Log();
     }
-    std::string Log() const { return ReadTextFileW(m_logPath); }
 
     // Each item as a record of the prefix holds it (a file of the user's
     // folders, a key or value of a loaded hive), with whether a run over
@@ -614,37 +603,33 @@ protected:
     // the running account's own profile or the entries that are no users.
     void ExpectLoggedForEveryUser(const std::string& log, const std::string& outcome) const
     {
+        const LogRecord record(log);
         for (const OtherUser& user : m_users) {
             SCOPED_TRACE(user.what);
-            const std::string tag = "  (profile " + Utf8Text(user.Folder()) + ")";
-            const std::multiset<std::string> logged = LoggedItems(log, tag);
+            const std::string profile = Utf8Text(user.Folder());
+            const std::multiset<std::string> logged = LoggedItems(record, profile);
             const std::multiset<std::string> expected = ExpectedItems(user.Items(), outcome);
-            EXPECT_EQ(expected, logged) << "expected, lines ending " << tag << ":\n"
+            EXPECT_EQ(expected, logged) << "expected, of the profile " << profile << ":\n"
                                         << Lines(expected) << "logged:\n"
                                         << Lines(logged) << log;
-            EXPECT_TRUE(HasStepEnded(log, "(profile " + Utf8Text(user.Folder()) + ")")) << log;
+            EXPECT_TRUE(HasStepEnded(record, profile)) << log;
         }
-        const std::multiset<std::string> logged = LoggedItems(log, "  (all users)");
+        const std::multiset<std::string> logged = LoggedItems(record, kLogAllUsers);
         const std::multiset<std::string> expected = ExpectedItems(m_allUsers, outcome);
-        EXPECT_EQ(expected, logged) << "expected, lines ending (all users):\n"
+        EXPECT_EQ(expected, logged) << "expected, of all users:\n"
                                     << Lines(expected) << "logged:\n"
                                     << Lines(logged) << log;
-        EXPECT_TRUE(HasStepEnded(log, "(all users)")) << log;
-        EXPECT_EQ(std::string::npos, LowerAscii(log).find(LowerAscii("(profile " + Utf8Text(m_ownFolder) + ")")))
+        EXPECT_TRUE(HasStepEnded(record, kLogAllUsers)) << log;
+        EXPECT_FALSE(NamesProfile(record, Utf8Text(m_ownFolder)))
             << "the running account was cleaned again as another user:\n"
             << log;
         for (const SkippedEntry& entry : SkippedEntries()) {
-            EXPECT_EQ(std::string::npos,
-                      LowerAscii(log).find(LowerAscii("(profile " + Utf8Text(Expanded(entry.imagePath)) + ")")))
+            EXPECT_FALSE(NamesProfile(record, Utf8Text(Expanded(entry.imagePath))))
                 << Utf8Text(entry.name) << " is no user to clean:\n"
                 << log;
         }
     }
 
-    TempFolder m_temp;
-    const std::string m_folder = m_temp / "ZU Removal";
-    ProgramRun m_program{m_folder};
-    const std::wstring m_logPath = WideAscii(m_temp / "run.log");
     ScratchKey m_scratch;
     std::vector<OtherUser> m_users = OtherUsers();
     std::vector<UserItem> m_allUsers;
@@ -664,19 +649,10 @@ protected:
 // outside every ANSI code page, and the log (UTF-8) names it whole.
 TEST_F(AllUsersTest, RemovesTheClientFromEveryProfileAndNothingElse)
 {
-    const std::set<std::string> hives = LoadedHives();
-    const Snapshot before = Now();
-    EXPECT_EQ(0, Run(L"/noui /allusers /exitcode"));
-    const Snapshot after = Now();
-
-    ExpectRemoved(before, after, true);
-    ExpectHivesAsBefore(hives);
-
-    const std::string log = Log();
+    const std::string log = RunOverEveryProfile();
     ASSERT_EQ(0u, log.find("\xEF\xBB\xBF")) << "no UTF-8 log:\n" << log;
     ExpectLoggedForEveryUser(log, "removed");
-    EXPECT_NE(std::string::npos, log.find(", every user profile\r\n")) << log;
-    EXPECT_NE(std::string::npos, log.find("; exit code 0\r\n")) << log;
+    ExpectLogHolds(log, {LogWant::Header("mode", "removal, silent, every user profile"), LogWant::ExitCode(0)});
 }
 
 // A preview over every profile names each user's items as a run would
@@ -685,14 +661,14 @@ TEST_F(AllUsersTest, PreviewNamesEveryUsersItemsAndChangesNothing)
 {
     const std::set<std::string> hives = LoadedHives();
     const Snapshot before = Now();
-    EXPECT_EQ(0, Run(L"/list /noui /allusers"));
+    EXPECT_EQ(0, Run(L"/list /noui /allusers {log}"));
     const SnapshotDiff diff = CompareSnapshots(before, Now());
     EXPECT_TRUE(diff.Empty()) << "the preview changed:\n" << diff.Text();
     ExpectHivesAsBefore(hives);
 
     const std::string log = Log();
     ExpectLoggedForEveryUser(log, "would-remove");
-    EXPECT_NE(std::string::npos, log.find("] preview ended: ")) << log;
+    ExpectLogHolds(log, {LogWant::LineStart(logEnded, "preview ended: ")});
 }
 
 // Without the switch the run is today's: the running account only. The
@@ -700,14 +676,16 @@ TEST_F(AllUsersTest, PreviewNamesEveryUsersItemsAndChangesNothing)
 TEST_F(AllUsersTest, WithoutTheSwitchOnlyTheRunningAccountIsCleaned)
 {
     const Snapshot before = Now();
-    EXPECT_EQ(0, Run(L"/noui /exitcode"));
+    EXPECT_EQ(0, Run(L"/noui /exitcode {log}"));
     ExpectRemoved(before, Now(), false);
 
     const std::string log = Log();
-    EXPECT_EQ(std::string::npos, log.find("  (profile ")) << log;
-    EXPECT_EQ(std::string::npos, log.find("  (all users)")) << log;
-    EXPECT_EQ(std::string::npos, log.find("every user profile")) << log;
-    EXPECT_NE(std::string::npos, log.find("; exit code 0\r\n")) << log;
+    const LogRecord record(log);
+    for (const LogLine& line : record.Lines()) {
+        EXPECT_EQ("", line.item.profile) << line.text;
+        EXPECT_EQ("", line.step.profile) << line.text;
+    }
+    ExpectLogHolds(log, {LogWant::Header("mode", "removal, silent"), LogWant::ExitCode(0)});
 }
 
 // A user whose hive cannot be loaded (here a damaged NTUSER.DAT) is one
@@ -722,7 +700,7 @@ TEST_F(AllUsersTest, AHiveThatCannotBeLoadedIsAFailureAndTheRunGoesOn)
     WriteTextFile(damaged.HiveFile(), "this is no hive\r\n");
     const std::set<std::string> hives = LoadedHives();
     const Snapshot before = Now();
-    EXPECT_EQ(1, Run(L"/noui /allusers /exitcode"));
+    EXPECT_EQ(1, Run(L"/noui /allusers /exitcode {log}"));
 
     const std::wstring keptBelow = damaged.StartMenu() + L"\\";
     ExpectRemovedWhere(before, Now(), [&](const Recorded& item) {
@@ -731,7 +709,6 @@ TEST_F(AllUsersTest, AHiveThatCannotBeLoadedIsAFailureAndTheRunGoesOn)
     ExpectHivesAsBefore(hives);
 
     const std::string log = Log();
-    const std::string tag = "  (profile " + Utf8Text(damaged.Folder()) + ")";
     std::multiset<std::string> expected;
     expected.insert(ItemText("failed", "key", "HKEY_USERS\\" + Utf8Text(damaged.sid)));
     for (const char* name : {"ZezurUvur 5.lnk", "ZezurUvur.lnk"})
@@ -740,8 +717,8 @@ TEST_F(AllUsersTest, AHiveThatCannotBeLoadedIsAFailureAndTheRunGoesOn)
         Utf8Text(damaged.Folder()) + "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\";
     for (const char* name : {"ZezurUvur 5", "ZezurUvur", "Diziva ZezurUvur"})
         expected.insert(ItemText("missing", "folder", defaultPrograms + name));
-    EXPECT_EQ(expected, LoggedItems(log, tag)) << log;
-    EXPECT_NE(std::string::npos, log.find("; exit code 1\r\n")) << log;
+    EXPECT_EQ(expected, LoggedItems(LogRecord(log), Utf8Text(damaged.Folder()))) << log;
+    ExpectLogHolds(log, {LogWant::ExitCode(1)});
 }
 
 namespace {
@@ -762,7 +739,7 @@ struct AwkwardProfile {
     // dosdevices\unc folder) and holds shortcuts of the client's names,
     // the user's own on the server.
     bool shareReachable;
-    std::vector<std::string> wantLog;   // each in the log (UTF-8)
+    std::vector<LogWant> wantLog;       // each in the log (UTF-8)
 };
 
 const wchar_t kShareDesktop[] = L"\\\\fileserver\\home$\\carol\\Desktop";
@@ -770,10 +747,10 @@ const wchar_t kShareDesktop[] = L"\\\\fileserver\\home$\\carol\\Desktop";
 std::vector<AwkwardProfile> AwkwardProfiles()
 {
     const std::wstring machine = kMachineSid;
-    const std::string refused = "] refused      folder \\\\fileserver\\home$\\carol\\Desktop  (profile C:\\users\\carol)  "
-                                "(the user's Desktop folder is on a share, the user's data there is left alone: the "
-                                "profile's default folder is cleaned instead)";
-    const std::string defaultDesktop = "] removed      file   C:\\users\\carol\\Desktop\\ZezurUvur.lnk  (profile C:\\users\\carol)";
+    const LogItem refused("refused", "folder", "\\\\fileserver\\home$\\carol\\Desktop", "C:\\users\\carol",
+                          "the user's Desktop folder is on a share, the user's data there is left alone: the "
+                          "profile's default folder is cleaned instead");
+    const LogItem defaultDesktop("removed", "file", "C:\\users\\carol\\Desktop\\ZezurUvur.lnk", "C:\\users\\carol");
     return {
         {"DesktopOnAShare", machine + L"-1004", L"C:\\users\\carol",
          {{kUserShellFolders, L"Desktop", REG_EXPAND_SZ, kShareDesktop}}, true, true, {refused, defaultDesktop}},
@@ -782,12 +759,13 @@ std::vector<AwkwardProfile> AwkwardProfiles()
         {"DesktopOnAShareOffTheNetwork", machine + L"-1004", L"C:\\users\\carol",
          {{kShellFolders, L"Desktop", REG_SZ, kShareDesktop}}, true, false, {refused, defaultDesktop}},
         {"ProfilePathWithABar", machine + L"-1005", L"C:\\Users\\a|b", {}, false, false,
-         {"] step ended   user's items  (profile " + Utf8Text(machine) +
-          "-1005): no items | the profile list names a folder that cannot be a path: C:\\Users\\a|b; the profile "
-          "has no user hive (NTUSER.DAT)"}},
+         {LogWant::LineStart(logStepEnded, "user's items  (profile " + Utf8Text(machine) +
+                                               "-1005): no items | the profile list names a folder that cannot be a "
+                                               "path: C:\\Users\\a|b; the profile has no user hive (NTUSER.DAT)")}},
         {"ProfilePathWithAControlCharacter", machine + L"-1006", L"C:\\Users\\eve\x01", {}, false, false,
-         {"] step ended   user's items  (profile " + Utf8Text(machine) +
-          "-1006): no items | the profile list names a folder that cannot be a path: C:\\Users\\eve?"}},
+         {LogWant::LineStart(logStepEnded, "user's items  (profile " + Utf8Text(machine) +
+                                               "-1006): no items | the profile list names a folder that cannot be a "
+                                               "path: C:\\Users\\eve?")}},
     };
 }
 
@@ -862,25 +840,19 @@ protected:
 TEST_P(AllUsersAwkwardProfileTest, IsNoFailureAndLeavesTheOthersCleaned)
 {
     const AwkwardProfile& p = GetParam();
-    const std::set<std::string> hives = LoadedHives();
-    const Snapshot before = Now();
-    EXPECT_EQ(0, Run(L"/noui /allusers /exitcode"));
-    const Snapshot after = Now();
-    ExpectRemoved(before, after, true);
-    ExpectHivesAsBefore(hives);
-
-    const std::string log = Log();
-    for (const std::string& line : p.wantLog)
-        EXPECT_NE(std::string::npos, log.find(line)) << "not in the log: " << line << "\n" << log;
-    EXPECT_EQ(std::string::npos, log.find("] failed ")) << log;
-    EXPECT_NE(std::string::npos, log.find(" 0 failed, ")) << log;
-    EXPECT_NE(std::string::npos, log.find("; exit code 0\r\n")) << log;
+    const std::string log = RunOverEveryProfile();
+    const LogRecord record(log);
+    ExpectLogHolds(log, p.wantLog);
+    EXPECT_TRUE(record.Items("failed").empty()) << log;
+    const LogEnd end = record.End();
+    EXPECT_EQ(0, end.counts.count("failed") ? end.counts.at("failed") : -1) << log;
+    ExpectLogHolds(log, {LogWant::ExitCode(0)});
     if (p.shareReachable) {
         for (const wchar_t* name : {L"\\ZezurUvur.lnk", L"\\ZezurUvur 5.lnk"})
             EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((std::wstring(kShareDesktop) + name).c_str()))
                 << "gone from the share: " << Utf8Text(name);
     }
-    std::printf("  %s: exit code 0; %s\n", p.name, log.substr(log.rfind("] ", log.size() - 3) + 2).c_str());
+    std::printf("  %s: exit code 0; %s\n", p.name, record.Lines().empty() ? "no log" : record.Lines().back().text.c_str());
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -19,7 +20,7 @@
 #include <vector>
 
 #include "framework/handles.h"
-#include "support/program.h"
+#include "support/e2efixture.h"
 #include "support/sampleclient.h"
 #include "support/snapshot.h"
 
@@ -48,7 +49,7 @@ struct Situation {
     const char* name;
     std::wstring arguments;
     int wantCode;
-    std::vector<std::string> wantLog;   // each in the log (UTF-8)
+    std::vector<LogWant> wantLog;       // each in the log (UTF-8)
     Removes removes;
     std::vector<std::string> stay;      // client files the run must leave
     std::function<void(FleetTest&)> arrange;
@@ -364,26 +365,23 @@ std::string SampleDigest()
     return digest ? LowerAscii(digest) : std::string();
 }
 
-class FleetTest : public testing::TestWithParam<Situation> {
+// The rows compare the whole prefix before and after each run: the prefix
+// need not be held to how the test program found it as well.
+class FleetTest : public SampleClientTest, public testing::WithParamInterface<Situation> {
 public:
-    std::string Info() const { return m_folder + "\\dizore.prg"; }
-    std::wstring LogPath() const { return m_logPath; }
-    void UseLog(const std::wstring& path) { m_logPath = path; }
-    std::wstring Arguments(const std::wstring& arguments) const
-    {
-        std::wstring line = arguments;
-        const size_t at = line.find(L"{log}");
-        if (at != std::wstring::npos)
-            line.replace(at, 5, L"\"/log=" + m_logPath + L"\"");
-        for (size_t path = line.find(L"{path}"); path != std::wstring::npos; path = line.find(L"{path}"))
-            line.replace(path, 6, m_logPath);
-        return line;
-    }
-    int Run(const std::wstring& arguments, const std::vector<std::string>& script = {})
-    {
-        return m_program.RunW(Arguments(arguments), script, m_temp / "output.txt");
-    }
+    FleetTest() : SampleClientTest(false) {}
+
+    using SampleClientTest::Arguments;
+    using SampleClientTest::InformationFile;
+    using SampleClientTest::LogPath;
+    using SampleClientTest::OutputPath;
+    using SampleClientTest::Run;
+    using SampleClientTest::UseLog;
     ProgramRun& Program() { return m_program; }
+    // What the log must hold as well, known once the row has arranged the
+    // machine.
+    void AlsoWant(const LogWant& want) { m_alsoWanted.push_back(want); }
+    const std::vector<LogWant>& AlsoWanted() const { return m_alsoWanted; }
     // Something besides the client's items that the run may remove.
     void AllowGone(const SnapshotEntry& entry) { m_alsoGone.push_back(entry); }
     const std::vector<SnapshotEntry>& AlsoGone() const { return m_alsoGone; }
@@ -423,10 +421,7 @@ public:
 protected:
     void SetUp() override
     {
-        InstallSampleClient();
-        ASSERT_TRUE(CopyFileA(WindowsPathFromEnv("CLEANUP_SAMPLE_PRG").c_str(), Info().c_str(), FALSE));
-        for (const SampleItem& item : SampleItems())
-            ASSERT_TRUE(item.Present()) << "not installed: " << item.Describe();
+        ASSERT_NO_FATAL_FAILURE(SampleClientTest::SetUp());
         ASSERT_FALSE(ReadRemovalRecord().found) << "a removal record is there already";
     }
 
@@ -436,14 +431,11 @@ protected:
         for (auto undo = m_undo.rbegin(); undo != m_undo.rend(); ++undo)
             (*undo)();
         DeleteRemovalRecord();
-        UninstallSampleClient();
+        SampleClientTest::TearDown();
     }
 
-    TempFolder m_temp;
-    const std::string m_folder = m_temp / "ZU Removal";
-    ProgramRun m_program{m_folder};
-    std::wstring m_logPath = WideAscii(m_temp / "fleet.log");
     std::vector<std::function<void()>> m_undo;
+    std::vector<LogWant> m_alsoWanted;
     std::vector<SnapshotEntry> m_alsoGone;
     std::vector<std::shared_ptr<void>> m_kept;
     bool m_recordAllowed = false;
@@ -508,9 +500,9 @@ TEST_P(FleetTest, EndsWithTheCodeAndLogThatMatchTheMachine)
     // A run that did not start must not have written a log at all.
     const std::string log = s.wantLog.empty() ? ReadTextFileIfPresentW(m_logPath) : ReadTextFileW(m_logPath);
     // What the run said last, for the record of the situations.
-    const size_t lastLine = log.rfind("] ", log.size() > 2 ? log.size() - 3 : 0);
+    const LogRecord record(log);
     std::printf("  %s: exit code %d; %s\n", s.name, code,
-                lastLine == std::string::npos ? "no log" : log.substr(lastLine + 2, log.size() - lastLine - 4).c_str());
+                record.Lines().empty() ? "no log" : record.Lines().back().text.c_str());
     std::fflush(stdout);
     if (s.wantLog.empty()) {
         EXPECT_FALSE(ExistsW(m_logPath)) << "a run that did not start wrote a log:\n" << log;
@@ -518,8 +510,8 @@ TEST_P(FleetTest, EndsWithTheCodeAndLogThatMatchTheMachine)
         ASSERT_FALSE(log.empty()) << "no log at " << Utf8Text(m_logPath);
         EXPECT_EQ(0u, log.find("\xEF\xBB\xBF")) << "the log does not begin with UTF-8's mark";
     }
-    for (const std::string& line : s.wantLog)
-        EXPECT_NE(std::string::npos, log.find(line)) << "not in the log: " << line << "\n" << log;
+    ExpectLogHolds(log, s.wantLog);
+    ExpectLogHolds(log, AlsoWanted());
 
     const std::vector<uidriver::Box> boxes = m_program.Boxes();
     EXPECT_EQ(s.wantBoxes.size(), boxes.size()) << m_program.Driver().Transcript();
@@ -542,6 +534,26 @@ std::string LoggedClientFile(const char* name)
     return LowerAscii(ClientFile(name));
 }
 
+// The log's line of a file of the client's folder, or of a machine key.
+LogItem ClientFileItem(const char* outcome, const char* name, const std::string& note = "")
+{
+    return LogItem(outcome, "file", LoggedClientFile(name), "", note);
+}
+
+LogItem MachineKeyItem(const char* outcome, const char* subKey, const std::string& note = "")
+{
+    return LogItem(outcome, "key", std::string("HKEY_LOCAL_MACHINE\\") + subKey, "", note);
+}
+
+// Why the client's registrations stay while its files do.
+const char kFindsTheFolder[] = "the client's files are not all gone: a later run finds their folder by it";
+const char kInventoriesTell[] =
+    "the client's files are not all gone: software inventories tell by it that the client is installed";
+const char kFindsTheFolderAfterTheRestart[] =
+    "the client's files are not all gone until the next restart: a later run finds their folder by it";
+const char kInventoriesTellAfterTheRestart[] = "the client's files are not all gone until the next restart: software "
+                                               "inventories tell by it that the client is installed";
+
 // The shortcuts and Start-menu trees of the sample user, which a run that
 // cannot read the user's shell folders leaves.
 std::vector<std::string> SampleUserItems()
@@ -560,7 +572,7 @@ std::function<void(FleetTest&)> WriteInformationFile(std::function<std::string(c
 {
     return [reshape](FleetTest& t) {
         const std::string bytes = reshape(SampleInformationFile());
-        HANDLE h = CreateFileA(t.Info().c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        HANDLE h = CreateFileA(t.InformationFile().c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
         ASSERT_NE(INVALID_HANDLE_VALUE, h);
         DWORD cb = 0;
         WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &cb, NULL);
@@ -578,20 +590,23 @@ std::string Utf16WithoutMark(const std::string& ansi)
     return bytes;
 }
 
-const char kIncompleteLine[] = "] incomplete   ";
+LogWant Incomplete(const std::string& reason)
+{
+    return LogWant::LineStart(logIncomplete, reason);
+}
 
 // The log's header line of the run lock as this system has it: a mutex in
 // the administrators' private namespace where the system has them, else
 // (Wine) the mutex of a global name.
-std::string RunLockLine()
+LogWant RunLockLine()
 {
     const HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
     const bool namespaces = GetProcAddress(kernel32, "CreatePrivateNamespaceW") &&
                             GetProcAddress(kernel32, "AddSIDToBoundaryDescriptor");
-    return std::string("]   run lock:         ") +
-           (namespaces ? "mutex TarvikVelquor.ZezurUvurRemoval\\RunLock in the Administrators group's private "
-                         "namespace (administrators and SYSTEM only)\r\n"
-                       : "mutex Global\\TarvikVelquor.ZezurUvurRemoval (this system has no private namespaces)\r\n");
+    return LogWant::Header("run lock", namespaces ? "mutex TarvikVelquor.ZezurUvurRemoval\\RunLock in the Administrators "
+                                                    "group's private namespace (administrators and SYSTEM only)"
+                                                  : "mutex Global\\TarvikVelquor.ZezurUvurRemoval (this system has no "
+                                                    "private namespaces)");
 }
 
 // The client's own files in its folder, as the sample installs them.
@@ -614,9 +629,9 @@ std::wstring LowerWide(std::wstring text)
 }
 
 // The log's line of the header that names the client folder.
-std::string ClientFolderLine(const std::wstring& folder, const std::wstring& origin)
+LogWant ClientFolderLine(const std::wstring& folder, const std::wstring& origin)
 {
-    return Utf8Text(L"]   client folder:    " + folder + L"  (" + origin + L")\r\n");
+    return LogWant::Header("client folder", Utf8Text(folder + L"  (" + origin + L")"));
 }
 
 const wchar_t kRegistration[] = L"App Paths registration of RurAzed.EXE: ";
@@ -657,14 +672,14 @@ std::function<void(FleetTest&)> InstalledIn(const std::wstring& top, const std::
 
 // What the log says of the run in folder: where it found it, the client's
 // program removed, the SharedDLLs value named after the folder removed.
-std::vector<std::string> RemovedFrom(const std::wstring& folder)
+std::vector<LogWant> RemovedFrom(const std::wstring& folder)
 {
     const std::wstring shown = LowerWide(folder);
     return {ClientFolderLine(shown, std::wstring(kRegistration) + L"Path"),
-            Utf8Text(L"] removed      file   " + shown + L"\\rurazed.exe\r\n"),
-            Utf8Text(L"] removed      value  HKEY_LOCAL_MACHINE\\" + WideAscii(kSharedDlls) + L" : " + shown +
-                     L"\\zuenv1.dll\r\n"),
-            "; exit code 0\r\n"};
+            LogItem("removed", "file", Utf8Text(shown + L"\\rurazed.exe")),
+            LogItem("removed", "value",
+                    Utf8Text(L"HKEY_LOCAL_MACHINE\\" + WideAscii(kSharedDlls) + L" : " + shown + L"\\zuenv1.dll")),
+            LogWant::ExitCode(0)};
 }
 
 // Deletes one value of a machine key, which must be there.
@@ -675,15 +690,6 @@ void DeleteMachineValue(const char* subKey, const std::string& name)
     const LONG rc = RegDeleteValueA(key, name.c_str());
     RegCloseKey(key);
     ASSERT_EQ(ERROR_SUCCESS, rc) << Win32ErrorText(rc);
-}
-
-// The lines of the log that hold text.
-size_t CountLines(const std::string& log, const std::string& text)
-{
-    size_t count = 0;
-    for (const std::string& line : TextLines(log))
-        count += line.find(text) != std::string::npos ? 1 : 0;
-    return count;
 }
 
 // Runs second while another run waits on its first box, holding the run
@@ -751,13 +757,14 @@ std::vector<Situation> Situations()
         // together with another is refused without a box, and the log the
         // line names says so and why, as its last line the exit code.
         {"SilentSwitchRunTogetherWithALog", L"/noui/exitcode {log}", 1639,
-         {"] run started: Tarvik Velquor 1.0.0.0\r\n", "]   command line:     /noui/exitcode \"/log=",
-          "]   mode:             none: the command line is not taken, nothing is looked at\r\n",
-          "] error        Error: The command line holds a word that is not a switch of this program.  Nothing was "
-          "removed. | /noui/exitcode\r\n",
-          "] run ended: 0 removed, 0 missing, 0 failed, 0 refused, 0 at-restart, 0 would-remove, 0 not-reached, 0 "
-          "kept; took ",
-          " s; exit code 1639\r\n"},
+         {LogWant::Line(logStarted, "run started: Tarvik Velquor 1.0.0.0"),
+          LogWant::HeaderStart("command line", "/noui/exitcode \"/log="),
+          LogWant::Header("mode", "none: the command line is not taken, nothing is looked at"),
+          LogWant::Line(logError, "Error: The command line holds a word that is not a switch of this program.  "
+                                  "Nothing was removed. | /noui/exitcode"),
+          LogWant::LineStart(logEnded, "run ended: 0 removed, 0 missing, 0 failed, 0 refused, 0 at-restart, 0 "
+                                       "would-remove, 0 not-reached, 0 kept; took "),
+          LogWant::ExitCode(1639)},
          kNothing, {}, nullptr, nullptr, {}},
         {"SilentSwitchRunTogether", L"/noui/exitcode", 1639, {}, kNothing, {}, nullptr, nullptr, {}},
         // The dashes a document puts for a hyphen lead a switch as "/" does.
@@ -776,49 +783,53 @@ std::vector<Situation> Situations()
         {"DoubleHyphenExitcode", L"/noui --exitcode", 1, {}, kPartOfTheClient, {ClientFile("zuclient.ini")},
          [](FleetTest& t) { t.Keep(new HeldFile(ClientFile("zuclient.ini"), 0)); }, nullptr, {}},
         {"EnDashLog", L"/noui \"\x2013log={path}\"", 0,
-         {"]   command line:     /noui \"\xE2\x80\x93log=", "]   mode:             removal, silent\r\n",
-          "] removed      file   " + LoggedClientFile("rurazed.exe"), "; exit code 0\r\n"},
+         {LogWant::HeaderStart("command line", "/noui \"\xE2\x80\x93log="), LogWant::Header("mode", "removal, silent"),
+          ClientFileItem("removed", "rurazed.exe"), LogWant::ExitCode(0)},
          kTheClient, {}, nullptr, nullptr, {}},
         // Misspelt, within two edits: refused, and "/noui" keeps the box away.
         {"ExitcodeMissingALetter", L"/noui /exitcod", 1639, {}, kNothing, {}, nullptr, nullptr, {}},
         {"ExitcodeWithLettersSwapped", L"/noui /exticode", 1639, {}, kNothing, {}, nullptr, nullptr, {}},
         // Two logs: neither wins; each records the refusal.
         {"LogGivenTwice", L"{log} \"/log={path}.b\"", 1639,
-         {"] error        Error: The command line gives a switch twice, with different values.  Nothing was "
-          "removed. | /log=",
-          "; exit code 1639\r\n"},
+         {LogWant::LineStart(logError, "Error: The command line gives a switch twice, with different values.  "
+                                       "Nothing was removed. | /log="),
+          LogWant::ExitCode(1639)},
          kNothing, {}, nullptr,
          [](FleetTest& t) {
              const int code = t.Run(L"{log} \"/log={path}.b\"", {"ok"});
-             const std::string second = ReadTextFileW(t.LogPath() + L".b");
-             EXPECT_NE(std::string::npos, second.find(".log.b\r\n")) << second;
-             EXPECT_NE(std::string::npos, second.find("; exit code 1639\r\n")) << second;
+             ExpectLogHolds(ReadTextFileW(t.LogPath() + L".b"), {".log.b\r\n", LogWant::ExitCode(1639)});
              return code;
          },
          {"Error: The command line gives a switch twice, with different values.  Nothing was removed.\n\n/log="}},
         // Other products' deployment templates, as they come.
         {"MsiexecTemplate", L"/qn /norestart /l*v {path}", 0,
-         {"]   command line:     /qn /norestart /l*v ", "] removed      file   " + LoggedClientFile("rurazed.exe"),
-          "; exit code 0\r\n"},
+         {LogWant::HeaderStart("command line", "/qn /norestart /l*v "), ClientFileItem("removed", "rurazed.exe"),
+          LogWant::ExitCode(0)},
          kTheClient, {}, nullptr, nullptr, {}},
         {"InnoSetupTemplate", L"/VERYSILENT /SUPPRESSMSGBOXES /NORESTART \"/LOG={path}\"", 0,
-         {"]   command line:     /VERYSILENT /SUPPRESSMSGBOXES /NORESTART",
-          "] removed      file   " + LoggedClientFile("rurazed.exe"), "; exit code 0\r\n"},
+         {LogWant::HeaderStart("command line", "/VERYSILENT /SUPPRESSMSGBOXES /NORESTART"),
+          ClientFileItem("removed", "rurazed.exe"), LogWant::ExitCode(0)},
          kTheClient, {}, nullptr, nullptr, {}},
         // A refused line after a run: the log's last line is the refusal's.
         {"RefusedLineEndsTheLog", L"/noui /exitcod {log}", 1639,
-         {"; exit code 0\r\n", "] error        Error: The command line holds a word that is not a switch of this "
-                                 "program.  Nothing was removed. | /exitcod\r\n"},
+         {LogWant::ExitCode(0), LogWant::Line(logError, "Error: The command line holds a word that is not a switch of "
+                                                        "this program.  Nothing was removed. | /exitcod")},
          kTheClient, {}, nullptr,
          [](FleetTest& t) {
              EXPECT_EQ(0, t.Run(L"/noui {log}"));
              const int code = t.Run(L"/noui /exitcod {log}");
              const std::string log = ReadTextFileW(t.LogPath());
-             const std::string last = log.substr(log.rfind("] ", log.size() - 3) + 2);
-             EXPECT_EQ(0u, last.find("run ended: 0 removed, 0 missing, 0 failed, 0 refused, 0 at-restart, 0 "
-                                     "would-remove, 0 not-reached, 0 kept; took "))
-                 << last;
-             EXPECT_EQ(last.size() - 20, last.find(" s; exit code 1639\r\n")) << last;
+             const LogRecord record(log);
+             EXPECT_TRUE(record.Ended()) << log;
+             const LogEnd last = record.End();
+             EXPECT_FALSE(last.preview);
+             EXPECT_EQ(8u, last.counts.size()) << log;
+             for (const auto& count : last.counts)
+                 EXPECT_EQ(0, count.second) << count.first << "\n" << log;
+             EXPECT_EQ(0, last.incomplete);
+             EXPECT_GE(last.seconds, 0.0);
+             EXPECT_EQ(1639, last.exitCode);
+             EXPECT_EQ(1639, last.outcomeCode);
              return code;
          },
          {}},
@@ -826,11 +837,11 @@ std::vector<Situation> Situations()
         // its information file: what it always said in a box goes to the
         // standard error, and it ends instead of waiting on the box.
         {"NobodySeesTheWindowStation", L"/noui", 0, {}, kNothing, {},
-         [](FleetTest& t) { ASSERT_TRUE(DeleteFileA(t.Info().c_str())); },
+         [](FleetTest& t) { ASSERT_TRUE(DeleteFileA(t.InformationFile().c_str())); },
          [](FleetTest& t) {
-             const int code = t.Program().RunUnseenW(L"/noui", t.Temp() / "output.txt", 20000);
+             const int code = t.Program().RunUnseenW(L"/noui", t.OutputPath(), 20000);
              EXPECT_NE(-2, code) << "the run did not end within 20 s: a box waits where nobody can see it";
-             const std::string output = ReadTextFile(t.Temp() / "output.txt");
+             const std::string output = ReadTextFile(t.OutputPath());
              EXPECT_NE(std::string::npos, output.find("Error: Registry information file not found: | ")) << output;
              return code;
          },
@@ -838,15 +849,16 @@ std::vector<Situation> Situations()
         // An interactive line there: no progress dialog and no question;
         // the log says why, and what the boxes would have said.
         {"NobodySeesAnInteractiveRun", L"{log}", 0,
-         {"]   mode:             removal, silent (nobody can see this window station: no box is shown)\r\n",
-          "] refused      file   " + LoggedClientFile("..\\shared\\zushared.dll"),
-          "] message      The local ZezurUvur client files have been removed.\r\n", "; exit code 0\r\n"},
+         {LogWant::Header("mode", "removal, silent (nobody can see this window station: no box is shown)"),
+          ClientFileItem("refused", "..\\shared\\zushared.dll", "the entry reaches outside its folder"),
+          LogWant::Line(logMessage, "The local ZezurUvur client files have been removed."), LogWant::ExitCode(0)},
          kTheClient, {}, nullptr,
          [](FleetTest& t) {
-             const int code = t.Program().RunUnseenW(t.Arguments(L"{log}"), t.Temp() / "output.txt", 30000);
+             const int code = t.Program().RunUnseenW(t.Arguments(L"{log}"), t.OutputPath(), 30000);
              EXPECT_NE(-2, code) << "the run did not end within 30 s: a window waits where nobody can see it";
-             const std::string log = ReadTextFileW(t.LogPath());
-             EXPECT_EQ(std::string::npos, log.find("] question")) << log;
+             const LogRecord log(ReadTextFileW(t.LogPath()));
+             for (const LogLine& line : log.Lines())
+                 EXPECT_NE(logQuestion, line.kind) << line.text;
              return code;
          },
          {}},
@@ -857,11 +869,9 @@ std::vector<Situation> Situations()
         {"RetryAfterTheClientProgramRan",
          L"",
          0,
-         {"] failed       file   " + LoggedClientFile("rurazed.exe") + "  (error 5: ",
-          std::string("] kept         key    HKEY_LOCAL_MACHINE\\") + kAppPaths +
-              "  (the client's files are not all gone",
-          "; exit code 1\r\n", "] removed      file   " + LoggedClientFile("rurazed.exe"),
-          std::string("] removed      key    HKEY_LOCAL_MACHINE\\") + kAppPaths, "; exit code 0\r\n"},
+         {ClientFileItem("failed", "rurazed.exe", Win32ErrorText(ERROR_ACCESS_DENIED)),
+          MachineKeyItem("kept", kAppPaths, kFindsTheFolder), LogWant::ExitCode(1),
+          ClientFileItem("removed", "rurazed.exe"), MachineKeyItem("removed", kAppPaths), LogWant::ExitCode(0)},
          kTheClient,
          {},
          nullptr,
@@ -876,34 +886,36 @@ std::vector<Situation> Situations()
          },
          {}},
         {"EmptyInformationFile", L"/noui /exitcode {log}", 1,
-         {std::string(kIncompleteLine) + "the SYSTEM folder files were not looked at: the information file has no "
-                                         "list in section [ZezurUvur32 System Files]",
-          std::string(kIncompleteLine) + "the client folder files were not looked at",
-          std::string(kIncompleteLine) + "the registry entries were not looked at", "; exit code 1\r\n"},
+         {Incomplete("the SYSTEM folder files were not looked at: the information file has no list in section "
+                     "[ZezurUvur32 System Files]"),
+          Incomplete("the client folder files were not looked at"),
+          Incomplete("the registry entries were not looked at"), LogWant::ExitCode(1)},
          kPartOfTheClient, {}, WriteInformationFile([](const std::string&) { return std::string(); }), nullptr, {}},
         {"TruncatedInformationFile", L"/noui /exitcode {log}", 1,
-         {std::string(kIncompleteLine) + "the registry entries were not looked at", "; exit code 1\r\n"},
+         {Incomplete("the registry entries were not looked at"), LogWant::ExitCode(1)},
          kPartOfTheClient, {},
          WriteInformationFile([](const std::string& text) { return text.substr(0, text.find("[Language Codes]")); }),
          nullptr, {}},
         {"MisnamedSection", L"/noui /exitcode {log}", 1,
-         {std::string(kIncompleteLine) + "the SYSTEM folder files were not looked at", "; exit code 1\r\n"},
+         {Incomplete("the SYSTEM folder files were not looked at"), LogWant::ExitCode(1)},
          kPartOfTheClient, {},
          WriteInformationFile([](std::string text) {
              return text.replace(text.find("[ZezurUvur32 System Files]"), 26, "[ZezurUvur 32 System Files]");
          }),
          nullptr, {}},
         {"Utf16InformationFileWithoutMark", L"/noui /exitcode {log}", 1,
-         {std::string(kIncompleteLine) + "the SYSTEM folder files were not looked at", "; exit code 1\r\n"},
+         {Incomplete("the SYSTEM folder files were not looked at"), LogWant::ExitCode(1)},
          kPartOfTheClient, {}, WriteInformationFile(Utf16WithoutMark), nullptr, {}},
         {"UnreadableShellFolders", L"/noui /exitcode {log}", 1,
-         {std::string(kIncompleteLine) + "the user's Desktop folder cannot be read from HKEY_CURRENT_USER\\" +
-              kShellFolders + " (error 5: ",
-          "; exit code 1\r\n"},
+         {Incomplete(std::string("the user's Desktop folder cannot be read from HKEY_CURRENT_USER\\") + kShellFolders +
+                     " (" + Win32ErrorText(ERROR_ACCESS_DENIED)),
+          LogWant::ExitCode(1)},
          kPartOfTheClient, SampleUserItems(),
          [](FleetTest& t) { t.Keep(new KeyRightsDenied(HKEY_CURRENT_USER, kShellFolders, KEY_READ)); }, nullptr, {}},
         {"ListedFilePastTheClassicPathLimit", L"/noui /exitcode {log}", 0,
-         {"] removed      file   " + LowerAscii(SampleClientFolder()) + "\\deep\\aaaa", "; exit code 0\r\n"},
+         {LogItem("removed", "file",
+                  LowerAscii(SampleClientFolder() + "\\" + std::string(longDir.begin(), longDir.end()) + "\\zulong.dll")),
+          LogWant::ExitCode(0)},
          kTheClient, {},
          [longDir](FleetTest& t) {
              const std::wstring file = L"\\\\?\\" + WideAscii(SampleClientFolder()) + L"\\" + longDir + L"\\zulong.dll";
@@ -914,7 +926,7 @@ std::vector<Situation> Situations()
              std::string info = SampleInformationFile();
              info.insert(info.find("[Language Codes]"),
                          std::string(longDir.begin(), longDir.end()) + "\\zulong.dll=\r\n\r\n");
-             WriteTextFile(t.Info(), info);
+             WriteTextFile(t.InformationFile(), info);
              t.Defer([file, longDir] {
                  EXPECT_FALSE(ExistsW(file)) << "the long path's file is still there";
                  RemoveTreeW(L"\\\\?\\" + WideAscii(SampleClientFolder()) + L"\\Deep");
@@ -923,8 +935,7 @@ std::vector<Situation> Situations()
          nullptr, {}},
         // A user folder and a log path that no ANSI code page holds.
         {"NamesOutsideTheAnsiCodePage", L"/noui /exitcode {log}", 0,
-         {Utf8Text(L"] removed      file   C:\\cleanup-tests\\") , Utf8Text(L"\\\x0141ukasz\\Desktop\\ZezurUvur.lnk"),
-          Utf8Text(L"\\\x0141ukasz\\Start Menu\\Programs\\ZezurUvur"), "; exit code 0\r\n"},
+         {LogWant::ExitCode(0)},
          kPartOfTheClient, SampleUserItems(),
          [](FleetTest& t) {
              const std::wstring user = WideAscii(t.Temp().Path()) + L"\\\x0141ukasz";
@@ -932,6 +943,8 @@ std::vector<Situation> Situations()
                                          L"\\Desktop\\Notepad.lnk", L"\\Start Menu\\Programs\\ZezurUvur\\a.lnk",
                                          L"\\Start Menu\\Programs\\Other\\b.lnk"})
                  WriteFileW(user + file);
+             t.AlsoWant(LogItem("removed", "file", Utf8Text(user + L"\\Desktop\\ZezurUvur.lnk")));
+             t.AlsoWant(LogItem("removed", "folder", Utf8Text(user + L"\\Start Menu\\Programs\\ZezurUvur")));
              // Both keys, as the sample's installation does: Wine copies
              // "User Shell Folders" over "Shell Folders" when a session starts.
              for (const char* keyPath : {kShellFolders, kUserShellFolders}) {
@@ -963,8 +976,8 @@ std::vector<Situation> Situations()
         // lock that kept it out.
         {"TwoRunsAtOnce", L"", 1618,
          {RunLockLine(),
-          "] error        Error: Another removal run is in progress on this computer.  Nothing was removed.",
-          "; exit code 1618\r\n"},
+          LogWant::LineStart(logError, "Error: Another removal run is in progress on this computer.  Nothing was removed."),
+          LogWant::ExitCode(1618)},
          kPartOfTheClient, {}, nullptr,
          [](FleetTest& t) {
              return RunWhileAnotherWaits(t, [&t] {
@@ -978,7 +991,7 @@ std::vector<Situation> Situations()
          {}},
         // The client's registrations wait for the restart with the program.
         {"RestartTakesTheRunningClientProgram", L"/noui /restart /exitcode {log}", 3010,
-         {"] at-restart   file   " + LoggedClientFile("rurazed.exe"), "; exit code 3010\r\n"}, kTheClient,
+         {ClientFileItem("at-restart", "rurazed.exe"), LogWant::ExitCode(3010)}, kTheClient,
          {ClientFile("RurAzed.exe"), kAppPaths, kUninstallEntry},
          [](FleetTest& t) { t.Keep(new RunningProgram(ClientFile("RurAzed.exe"))); },
          [](FleetTest& t) {
@@ -994,8 +1007,8 @@ std::vector<Situation> Situations()
         // account may not write the system's record of them), the file in
         // use fails like any other, and the code says items remain.
         {"RestartThatCannotBeScheduled", L"/noui /restart /exitcode {log}", 1,
-         {"] failed       file   " + LoggedClientFile("zuclient.ini") + "  (error 32: ",
-          " refused, 0 at-restart, ", "; exit code 1\r\n"},
+         {ClientFileItem("failed", "zuclient.ini", Win32ErrorText(ERROR_SHARING_VIOLATION)), " refused, 0 at-restart, ",
+          LogWant::ExitCode(1)},
          kPartOfTheClient, {ClientFile("zuclient.ini")},
          [](FleetTest& t) {
              t.Keep(new HeldFile(ClientFile("zuclient.ini"), 0));
@@ -1009,10 +1022,10 @@ std::vector<Situation> Situations()
         // folder found.
         {"PathWithAVariable", L"/noui /exitcode {log}", 0,
          {ClientFolderLine(L"c:\\program files\\diziva\\zezuruvur", std::wstring(kRegistration) + L"Path"),
-          "] removed      file   " + LoggedClientFile("rurazed.exe") + "\r\n",
-          std::string("] removed      value  HKEY_LOCAL_MACHINE\\") + kSharedDlls + " : " +
-              LoggedClientFile("zuenv1.dll") + "\r\n",
-          "; exit code 0\r\n"},
+          ClientFileItem("removed", "rurazed.exe"),
+          LogItem("removed", "value",
+                  std::string("HKEY_LOCAL_MACHINE\\") + kSharedDlls + " : " + LoggedClientFile("zuenv1.dll")),
+          LogWant::ExitCode(0)},
          kTheClient, {},
          [](FleetTest&) {
              SetRegString(HKEY_LOCAL_MACHINE, kAppPaths, "Path", "%SystemDrive%\\Program Files\\Diziva\\ZezurUvur",
@@ -1023,7 +1036,7 @@ std::vector<Situation> Situations()
         {"PathAsAList", L"/noui /exitcode {log}", 0,
          {ClientFolderLine(L"c:\\program files\\diziva\\zezuruvur",
                            std::wstring(kRegistration) + L"Path read plainly, element 1 of its ;-separated list"),
-          "] removed      file   " + LoggedClientFile("rurazed.exe") + "\r\n", "; exit code 0\r\n"},
+          ClientFileItem("removed", "rurazed.exe"), LogWant::ExitCode(0)},
          kTheClient, {},
          [](FleetTest&) {
              SetRegString(HKEY_LOCAL_MACHINE, kAppPaths, "Path", SampleClientFolder() + ";");
@@ -1034,7 +1047,7 @@ std::vector<Situation> Situations()
          {ClientFolderLine(L"c:\\program files\\diziva\\zezuruvur",
                            std::wstring(kRegistration) +
                                L"Path read plainly, quotes taken off, spaces and trailing backslashes trimmed"),
-          "] removed      file   " + LoggedClientFile("rurazed.exe") + "\r\n", "; exit code 0\r\n"},
+          ClientFileItem("removed", "rurazed.exe"), LogWant::ExitCode(0)},
          kTheClient, {},
          [](FleetTest&) {
              SetRegString(HKEY_LOCAL_MACHINE, kAppPaths, "Path", "\"" + SampleClientFolder() + "\\\"");
@@ -1044,7 +1057,7 @@ std::vector<Situation> Situations()
         {"PathGoneButItsProgramThere", L"/noui /exitcode {log}", 0,
          {ClientFolderLine(L"c:\\program files\\diziva\\zezuruvur",
                            std::wstring(kRegistration) + L"the folder of the program its default value names"),
-          "] removed      file   " + LoggedClientFile("rurazed.exe") + "\r\n", "; exit code 0\r\n"},
+          ClientFileItem("removed", "rurazed.exe"), LogWant::ExitCode(0)},
          kTheClient, {},
          [](FleetTest&) {
              SetRegString(HKEY_LOCAL_MACHINE, kAppPaths, "Path", "C:\\Program Files\\Diziva\\ZezurUvur 4");
@@ -1068,7 +1081,7 @@ std::vector<Situation> Situations()
          {ClientFolderLine(L"c:\\program files\\diziva\\zezuruvur",
                            std::wstring(kByClue) +
                                L"SharedDLLs : c:\\program files\\diziva\\zezuruvur\\zuenv1.dll names"),
-          "] removed      file   " + LoggedClientFile("rurazed.exe") + "\r\n", "; exit code 0\r\n"},
+          ClientFileItem("removed", "rurazed.exe"), LogWant::ExitCode(0)},
          kTheClient, {},
          [](FleetTest& t) {
              DeleteRegKeyTree(HKEY_LOCAL_MACHINE, kAppPaths);
@@ -1087,7 +1100,7 @@ std::vector<Situation> Situations()
         {"HalfRemovedClientFoundByItsUninstallEntry", L"/noui /exitcode {log}", 0,
          {ClientFolderLine(L"c:\\program files\\diziva\\zezuruvur",
                            std::wstring(kByClue) + L"Uninstall\\ZezurUvur5 : DisplayIcon names"),
-          "] removed      file   " + LoggedClientFile("rurazed.exe") + "\r\n", "; exit code 0\r\n"},
+          ClientFileItem("removed", "rurazed.exe"), LogWant::ExitCode(0)},
          kTheClient, {},
          [](FleetTest&) {
              DeleteRegKeyTree(HKEY_LOCAL_MACHINE, kAppPaths);
@@ -1102,14 +1115,9 @@ std::vector<Situation> Situations()
         // finds the client and schedules the program again, and the run
         // after the restart removes them.
         {"RunsBeforeAndAfterTheRestart", L"/noui /restart /exitcode {log}", 0,
-         {std::string("] kept         key    HKEY_LOCAL_MACHINE\\") + kAppPaths +
-              "  (the client's files are not all gone until the next restart: a later run finds their folder by "
-              "it)\r\n",
-          std::string("] kept         key    HKEY_LOCAL_MACHINE\\") + kUninstallEntry +
-              "  (the client's files are not all gone until the next restart: software inventories tell by it "
-              "that the client is installed)\r\n",
-          "; exit code 3010\r\n", std::string("] removed      key    HKEY_LOCAL_MACHINE\\") + kAppPaths + "\r\n",
-          std::string("] removed      key    HKEY_LOCAL_MACHINE\\") + kUninstallEntry + "\r\n", "; exit code 0\r\n"},
+         {MachineKeyItem("kept", kAppPaths, kFindsTheFolderAfterTheRestart),
+          MachineKeyItem("kept", kUninstallEntry, kInventoriesTellAfterTheRestart), LogWant::ExitCode(3010),
+          MachineKeyItem("removed", kAppPaths), MachineKeyItem("removed", kUninstallEntry), LogWant::ExitCode(0)},
          kTheClient, {}, nullptr,
          [](FleetTest& t) {
              PendingRenames pending;
@@ -1123,7 +1131,9 @@ std::vector<Situation> Situations()
                  EXPECT_TRUE(pending.Waits(ClientFile("RurAzed.exe")));
              }
              const std::string log = ReadTextFileW(t.LogPath());
-             EXPECT_EQ(2u, CountLines(log, "] at-restart   file   " + LoggedClientFile("rurazed.exe"))) << log;
+             const std::vector<LogItem> atRestart = LogRecord(log).Items("at-restart");
+             EXPECT_EQ(2, std::count(atRestart.begin(), atRestart.end(), ClientFileItem("at-restart", "rurazed.exe")))
+                 << log;
              // The restart: the program ends and its file goes.
              running.End();
              EXPECT_TRUE(DeleteFileA(ClientFile("RurAzed.exe").c_str()));
@@ -1134,23 +1144,19 @@ std::vector<Situation> Situations()
         // The client running, without /restart: its Uninstall entry stays
         // with its App Paths registration, so inventories still see it.
         {"InventoriesSeeTheClientWhileItsProgramStays", L"/noui /exitcode {log}", 1,
-         {"] failed       file   " + LoggedClientFile("rurazed.exe") + "  (error 5: ",
-          std::string("] kept         key    HKEY_LOCAL_MACHINE\\") + kAppPaths +
-              "  (the client's files are not all gone: a later run finds their folder by it)\r\n",
-          std::string("] kept         key    HKEY_LOCAL_MACHINE\\") + kUninstallEntry +
-              "  (the client's files are not all gone: software inventories tell by it that the client is "
-              "installed)\r\n",
-          "; exit code 1\r\n"},
+         {ClientFileItem("failed", "rurazed.exe", Win32ErrorText(ERROR_ACCESS_DENIED)),
+          MachineKeyItem("kept", kAppPaths, kFindsTheFolder), MachineKeyItem("kept", kUninstallEntry, kInventoriesTell),
+          LogWant::ExitCode(1)},
          kTheClient, {ClientFile("RurAzed.exe"), kAppPaths, kUninstallEntry},
          [](FleetTest& t) { t.Keep(new RunningProgram(ClientFile("RurAzed.exe"))); }, nullptr, {}},
         // The sample's entry that reaches outside the client's folder is
         // refused, and names no file of it: the step says its files have
         // been removed.
         {"RefusedEntryIsNoFileLeftBehind", L"/exitcode {log}", 0,
-         {"] message      The local ZezurUvur client files have been removed.\r\n",
-          "] step ended   client folder files: 5 removed, 1 refused | The local ZezurUvur client files have been "
-          "removed.\r\n",
-          "; exit code 0\r\n"},
+         {LogWant::Line(logMessage, "The local ZezurUvur client files have been removed."),
+          LogWant::Line(logStepEnded,
+                        "client folder files: 5 removed, 1 refused | The local ZezurUvur client files have been removed."),
+          LogWant::ExitCode(0)},
          kTheClient, {}, nullptr, [](FleetTest& t) { return t.Run(L"/exitcode {log}", {"ok", "yes", "ok"}); },
          {"Files installed by the ZezurUvur client in the ",
           "Error: This file was not removed.  Its entry in the registry information file points outside the folder.",
@@ -1158,44 +1164,44 @@ std::vector<Situation> Situations()
         // A silent run that asked for a code shows no box, even for what it
         // always showed; the text goes to the standard error instead.
         {"SilentCodeWithoutLogShowsNoBox", L"/noui /exitcode", 2, {}, kNothing, {},
-         [](FleetTest& t) { ASSERT_TRUE(DeleteFileA(t.Info().c_str())); },
+         [](FleetTest& t) { ASSERT_TRUE(DeleteFileA(t.InformationFile().c_str())); },
          [](FleetTest& t) {
              const int code = t.Run(L"/noui /exitcode");
-             EXPECT_NE(std::string::npos, ReadTextFile(t.Temp() / "output.txt")
+             EXPECT_NE(std::string::npos, ReadTextFile(t.OutputPath())
                                               .find("Error: Registry information file not found: | "))
-                 << ReadTextFile(t.Temp() / "output.txt");
+                 << ReadTextFile(t.OutputPath());
              return code;
          },
          {}},
         // Without /exitcode the process ends with 0; the log says so, and
         // what the outcome was.
-        {"LogTellsBothCodes", L"/noui {log}", 0, {"; exit code 0 (outcome code 1)\r\n"}, kPartOfTheClient,
+        {"LogTellsBothCodes", L"/noui {log}", 0, {LogWant::ExitCode(0, 1)}, kPartOfTheClient,
          {ClientFile("zuclient.ini")},
          [](FleetTest& t) { t.Keep(new HeldFile(ClientFile("zuclient.ini"), 0)); }, nullptr, {}},
         // The sample's file on a machine the client has left: its two
         // refused entries are warnings, and the run is done.
         {"SampleFileAfterTheClientIsGone", L"/noui /exitcode {log}", 0,
-         {"client folder:    c:\\diziva\\zezuruvur  (the built-in default: no App Paths registration of RurAzed.EXE "
-          "was found, nor another registration of the client naming a folder that holds RurAzed.exe)",
-          "] refused      key    HKEY_LOCAL_MACHINE  (", "; exit code 0\r\n"},
+         {LogWant::Header("client folder", "c:\\diziva\\zezuruvur  (the built-in default: no App Paths registration of "
+                                           "RurAzed.EXE was found, nor another registration of the client naming a "
+                                           "folder that holds RurAzed.exe)"),
+          LogItem("refused", "key", "HKEY_LOCAL_MACHINE", "", "a whole root key is never deleted"), LogWant::ExitCode(0)},
          kNothing, {},
          [](FleetTest& t) { EXPECT_EQ(0, t.Run(L"/noui")); }, nullptr, {}},
         // The removal record of runs that end each way, read in the 64-bit
         // view, which a detection rule reads.
-        {"RecordOfACleanRun", L"/noui /record /exitcode {log}", 0, {"; exit code 0\r\n"}, kTheClient, {}, nullptr,
+        {"RecordOfACleanRun", L"/noui /record /exitcode {log}", 0, {LogWant::ExitCode(0)}, kTheClient, {}, nullptr,
          [](FleetTest& t) { return t.RunExpectingRecord(L"/noui /record /exitcode {log}", {0, 0, 0, true, true}); },
          {}},
         // The file held without sharing fails, and the client's two
         // registrations stay with it: three items remain. Without /exitcode the process ends
         // with 0, and the record has the outcome.
         {"RecordOfARunThatLeavesItems", L"/noui /record {log}", 0,
-         {"] failed       file   " + LoggedClientFile("zuclient.ini") + "  (error 32: ",
-          "; exit code 0 (outcome code 1)\r\n"},
+         {ClientFileItem("failed", "zuclient.ini", Win32ErrorText(ERROR_SHARING_VIOLATION)), LogWant::ExitCode(0, 1)},
          kPartOfTheClient, {ClientFile("zuclient.ini"), kAppPaths, kUninstallEntry},
          [](FleetTest& t) { t.Keep(new HeldFile(ClientFile("zuclient.ini"), 0)); },
          [](FleetTest& t) { return t.RunExpectingRecord(L"/noui /record {log}", {1, 3, 0, true, true}); }, {}},
         {"RecordOfARunThatLeavesAFileForTheRestart", L"/noui /restart /record /exitcode {log}", 3010,
-         {"] at-restart   file   " + LoggedClientFile("zuclient.ini"), "; exit code 3010\r\n"}, kTheClient,
+         {ClientFileItem("at-restart", "zuclient.ini"), LogWant::ExitCode(3010)}, kTheClient,
          {ClientFile("zuclient.ini"), kAppPaths, kUninstallEntry},
          [](FleetTest& t) { t.Keep(new HeldFile(ClientFile("zuclient.ini"), 0)); },
          [](FleetTest& t) {
@@ -1205,7 +1211,7 @@ std::vector<Situation> Situations()
              return t.RunExpectingRecord(L"/noui /restart /record /exitcode {log}", {3010, 2, 1, true, true});
          },
          {}},
-        {"PreviewLeavesNoRecord", L"/list /noui /record {log}", 0, {"] preview ended: ", "; exit code 0\r\n"},
+        {"PreviewLeavesNoRecord", L"/list /noui /record {log}", 0, {LogWant::LineStart(logEnded, "preview ended: "), LogWant::ExitCode(0)},
          kNothing, {}, nullptr,
          [](FleetTest& t) {
              const int code = t.Run(L"/list /noui /record {log}");
@@ -1217,8 +1223,9 @@ std::vector<Situation> Situations()
         // of an earlier run's: without its information file, or without the
         // log it was asked for (no log is written then).
         {"RecordOfARunWithoutItsInformationFile", L"/noui /record /exitcode {log}", 2,
-         {"] error        Error: Registry information file not found", "; exit code 2\r\n"}, kNothing, {},
-         [](FleetTest& t) { ASSERT_TRUE(DeleteFileA(t.Info().c_str())); },
+         {LogWant::LineStart(logError, "Error: Registry information file not found"), LogWant::ExitCode(2)}, kNothing,
+         {},
+         [](FleetTest& t) { ASSERT_TRUE(DeleteFileA(t.InformationFile().c_str())); },
          [](FleetTest& t) { return t.RunExpectingRecord(L"/noui /record /exitcode {log}", {2, 0, 0, false, true}); },
          {}},
         {"RecordOfARunWhoseLogCannotBeOpened", L"/noui /record /exitcode {log}", 2, {}, kNothing, {},
@@ -1227,7 +1234,7 @@ std::vector<Situation> Situations()
          {}},
         // A run that another run's lock keeps out touches nothing, and the
         // record is the other run's to write.
-        {"RunKeptOutByTheLockLeavesNoRecord", L"/noui /record /exitcode {log}", 1618, {"; exit code 1618\r\n"},
+        {"RunKeptOutByTheLockLeavesNoRecord", L"/noui /record /exitcode {log}", 1618, {LogWant::ExitCode(1618)},
          kPartOfTheClient, {}, nullptr,
          [](FleetTest& t) {
              const int code = RunWhileAnotherWaits(t, [&t] { return t.Run(L"/noui /record /exitcode {log}"); });
@@ -1238,12 +1245,12 @@ std::vector<Situation> Situations()
         // A record that cannot be written is said in the log, or without one
         // on the standard error, and the exit code stays the run's.
         {"RecordThatCannotBeWritten", L"/noui /record /exitcode {log}", 0,
-         {std::string("] error        ") + kRecordNotWritten, "; exit code 0\r\n"}, kTheClient, {}, DenyTheRecord,
+         {LogWant::LineStart(logError, kRecordNotWritten), LogWant::ExitCode(0)}, kTheClient, {}, DenyTheRecord,
          nullptr, {}},
         {"RecordThatCannotBeWrittenWithoutALog", L"/noui /record /exitcode", 0, {}, kTheClient, {}, DenyTheRecord,
          [](FleetTest& t) {
              const int code = t.Run(L"/noui /record /exitcode");
-             const std::string errors = ReadTextFile(t.Temp() / "output.txt");
+             const std::string errors = ReadTextFile(t.OutputPath());
              EXPECT_NE(std::string::npos, errors.find(kRecordNotWritten)) << errors;
              return code;
          },
@@ -1252,30 +1259,32 @@ std::vector<Situation> Situations()
         // size, last-write time and SHA-256 (CMake's of the sample); the
         // last line, how long the run took, no longer than it did.
         {"HeaderNamesTheInformationFileAndTheLastLineTheDuration", L"/noui /exitcode {log}", 0,
-         {"; exit code 0\r\n"}, kTheClient, {}, nullptr,
+         {LogWant::ExitCode(0)}, kTheClient, {}, nullptr,
          [](FleetTest& t) {
              WIN32_FILE_ATTRIBUTE_DATA info = {};
-             EXPECT_TRUE(GetFileAttributesExA(t.Info().c_str(), GetFileExInfoStandard, &info));
+             EXPECT_TRUE(GetFileAttributesExA(t.InformationFile().c_str(), GetFileExInfoStandard, &info));
              const ULONGLONG started = NowUtc();
              const int code = t.Run(L"/noui /exitcode {log}");
              const double wall = static_cast<double>(NowUtc() - started) / 1e7;
              const std::string log = ReadTextFileW(t.LogPath());
-             const std::string header[] = {
-                 "]   information file: " + LowerAscii(t.Info()) + "\r\n",
-                 "]   file size:        " + std::to_string(info.nFileSizeLow) + " bytes\r\n",
-                 "]   file written:     " + UtcText(info.ftLastWriteTime) + "\r\n",
-                 "]   file SHA-256:     " + SampleDigest() + "\r\n",
+             const LogRecord record(log);
+             const std::pair<std::string, std::string> header[] = {
+                 {"information file", LowerAscii(t.InformationFile())},
+                 {"file size", std::to_string(info.nFileSizeLow) + " bytes"},
+                 {"file written", UtcText(info.ftLastWriteTime)},
+                 {"file SHA-256", SampleDigest()},
              };
+             const std::vector<LogLine>& lines = record.Lines();
              size_t at = 0;
-             for (const std::string& line : header) {
-                 const size_t found = log.find(line, at);
-                 EXPECT_NE(std::string::npos, found) << "not in the header, in this order: " << line << log;
-                 at = found == std::string::npos ? at : found;
+             for (const auto& field : header) {
+                 const std::string line = LogHeaderText(field.first, field.second);
+                 size_t found = at;
+                 while (found < lines.size() && lines[found].text != line)
+                     ++found;
+                 EXPECT_LT(found, lines.size()) << "not in the header, in this order: " << line << "\n" << log;
+                 at = found < lines.size() ? found : at;
              }
-             const size_t took = log.rfind("; took ");
-             double seconds = -1;
-             EXPECT_TRUE(took != std::string::npos && std::sscanf(log.c_str() + took, "; took %lf s;", &seconds) == 1)
-                 << log;
+             const double seconds = record.End().seconds;
              // The system's clock may tick coarser than the program's counter.
              // A run that removes the client takes some milliseconds.
              EXPECT_TRUE(seconds > 0 && seconds <= wall + 0.016) << seconds << " s of a run of " << wall << " s";

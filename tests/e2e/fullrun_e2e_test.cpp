@@ -9,13 +9,14 @@
 #include <sddl.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
 
-#include "support/program.h"
+#include "support/e2efixture.h"
 #include "support/sampleclient.h"
 #include "support/snapshot.h"
 
@@ -189,30 +190,16 @@ private:
     std::vector<std::string> m_madeKeys;
 };
 
-class FullRunTest : public testing::Test {
+class FullRunTest : public SampleClientTest {
 protected:
     void SetUp() override
     {
-        // Where the script runs these as a 32-bit program on 64-bit Windows,
-        // they must really be running so.
-        const bool wow64 = std::getenv("CLEANUP_EXPECT_WOW64") != NULL;
-        if (wow64) {
-            ASSERT_TRUE(RunsUnderWow64());
-            ASSERT_NE(LowerAscii(SystemFolderPath()), LowerAscii(DiskPath(SystemFolderPath())));
-        }
-        // The prefix as the first test of this program found it, before any
-        // client was installed.
-        PristinePrefix();
-        InstallSampleClient();
-        if (wow64) {
+        ASSERT_NO_FATAL_FAILURE(SampleClientTest::SetUp());
+        // Where the lane runs these as a 32-bit program on 64-bit Windows.
+        if (std::getenv("CLEANUP_EXPECT_WOW64")) {
             m_twins = std::make_unique<SixtyFourBitTwins>();
             m_twins->ExpectSomeOfEachKind();
         }
-        const std::string sample = WindowsPathFromEnv("CLEANUP_SAMPLE_PRG");
-        ASSERT_FALSE(sample.empty()) << "set CLEANUP_SAMPLE_PRG";
-        ASSERT_TRUE(CopyFileA(sample.c_str(), (m_folder + "\\dizore.prg").c_str(), FALSE)) << sample;
-        for (const SampleItem& item : SampleItems())
-            ASSERT_TRUE(item.Present()) << "not installed: " << item.Describe();
     }
 
     void TearDown() override
@@ -222,10 +209,7 @@ protected:
             m_twins->ExpectAllPresent();
             m_twins.reset();
         }
-        UninstallSampleClient();
-        // The installation and this test leave nothing behind.
-        const SnapshotDiff left = CompareSnapshots(PristinePrefix(), PrefixNow());
-        EXPECT_TRUE(left.Empty()) << left.Text();
+        SampleClientTest::TearDown();
     }
 
     // Exactly the sample's client items are gone, with everything below a
@@ -237,9 +221,6 @@ protected:
         EXPECT_TRUE(unexpected.Empty()) << "not the client's:\n" << unexpected.Text();
     }
 
-    TempFolder m_temp;
-    const std::string m_folder = m_temp / "ZU Removal";
-    ProgramRun m_program{m_folder};
     std::unique_ptr<SixtyFourBitTwins> m_twins;
 };
 
@@ -262,12 +243,9 @@ TEST_F(FullRunTest, CompleteRunRemovesExactlyTheClientWithItsWindowsOrSilently)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // The client again, as the first run found it.
         if (&c != cases) {
-            // The client again, as the first run found it.
-            UninstallSampleClient();
-            InstallSampleClient();
-            ASSERT_TRUE(CopyFileA(WindowsPathFromEnv("CLEANUP_SAMPLE_PRG").c_str(),
-                                  (m_folder + "\\dizore.prg").c_str(), FALSE));
+            ASSERT_NO_FATAL_FAILURE(ReinstallSampleClient());
         }
         ProgramRun program(m_folder);
         const Snapshot before = PrefixNow();
@@ -318,44 +296,6 @@ TEST_F(FullRunTest, CompleteRunRemovesExactlyTheClientWithItsWindowsOrSilently)
 
 namespace {
 
-// One item line of a log: "<date> <time> [<process id>] <outcome> <kind>
-// <name>", the name followed by "  (why)" for a failure, a refusal or an
-// item kept.
-struct LogItem {
-    std::string outcome;
-    std::string kind;
-    std::string name;
-};
-
-const char* const kOutcomeWords[] = {"removed",    "missing",      "failed",      "refused",
-                                     "at-restart", "would-remove", "not-reached", "kept"};
-
-std::vector<LogItem> LogItems(const std::string& log)
-{
-    std::vector<LogItem> items;
-    for (const std::string& line : TextLines(log)) {
-        const size_t stamp = sizeof "2026-12-16 09:50:33 [" - 1;
-        const size_t pidEnd = line.find("] ", stamp);
-        if (line.size() <= stamp || line[stamp - 1] != '[' || pidEnd == std::string::npos)
-            continue;
-        const std::string rest = line.substr(pidEnd + 2);
-        const size_t space = rest.find(' ');
-        const std::string outcome = rest.substr(0, space);
-        bool isItem = false;
-        for (const char* word : kOutcomeWords)
-            isItem = isItem || outcome == word;
-        if (!isItem)
-            continue;
-        const size_t kindAt = rest.find_first_not_of(' ', space);
-        const size_t kindEnd = rest.find(' ', kindAt);
-        const size_t nameAt = rest.find_first_not_of(' ', kindEnd);
-        std::string name = rest.substr(nameAt);
-        name = name.substr(0, name.find("  ("));
-        items.push_back({outcome, rest.substr(kindAt, kindEnd - kindAt), name});
-    }
-    return items;
-}
-
 // What the log calls an item: a path, a key path with its root spelt out, or
 // "key : value".
 std::string LogName(const SampleItem& item)
@@ -386,13 +326,12 @@ bool Covers(const std::string& logName, const std::string& itemName)
                               inner[outer.size()] == '\\');
 }
 
-std::set<std::string> NamesWith(const std::vector<LogItem>& items, const std::string& outcome)
+// The names of the log's items of one outcome, lower-case.
+std::set<std::string> NamesWith(const LogRecord& log, const std::string& outcome)
 {
     std::set<std::string> names;
-    for (const LogItem& item : items) {
-        if (item.outcome == outcome)
-            names.insert(LowerAscii(item.name));
-    }
+    for (const LogItem& item : log.Items(outcome))
+        names.insert(LowerAscii(item.name));
     return names;
 }
 
@@ -454,35 +393,38 @@ TEST_F(UnattendedRunTest, LoggedSilentRunNamesEveryItemWithItsOutcomeAndShowsNoW
     EXPECT_FALSE(m_program.Driver().SawProgressDialog());
 
     const std::string log = ReadTextFile(Log("run.log"));
-    for (const std::string& header :
-         {std::string("run started: Tarvik Velquor 1.0.0.0"), "command line:     /noui " + LogSwitch("run.log"),
-          std::string("user:             "), "SYSTEM folder:    " + SystemFolderPath(),
-          "client folder:    " + LowerAscii(SampleClientFolder())})
-        EXPECT_NE(std::string::npos, log.find(header)) << header << "\n" << log;
+    ExpectLogHolds(log, {LogWant::Line(logStarted, "run started: Tarvik Velquor 1.0.0.0"),
+                         LogWant::Header("command line", "/noui " + LogSwitch("run.log")),
+                         LogWant::HeaderStart("user", ""), LogWant::Header("SYSTEM folder", SystemFolderPath()),
+                         LogWant::HeaderStart("client folder", LowerAscii(SampleClientFolder()))});
 
     // Each of the client's items is named as removed, itself or with the
     // folder or key tree that held it; nothing else is named as removed.
-    const std::vector<LogItem> items = LogItems(log);
+    const LogRecord record(log);
     for (const SampleItem& item : SampleItems()) {
         bool removed = false;
-        for (const LogItem& line : items)
-            removed = removed || (line.outcome == "removed" && Covers(line.name, LogName(item)));
+        for (const LogItem& line : record.Items("removed"))
+            removed = removed || Covers(line.name, LogName(item));
         EXPECT_EQ(item.removedByRun, removed) << item.Describe() << "\n" << log;
     }
-    const std::set<std::string> refused = NamesWith(items, "refused");
+    const std::set<std::string> refused = NamesWith(record, "refused");
     EXPECT_EQ((std::set<std::string>{LowerAscii(SampleClientFolder()) + "\\..\\shared\\zushared.dll",
                                      "hkey_local_machine"}),
               refused);
-    EXPECT_TRUE(NamesWith(items, "failed").empty()) << log;
+    EXPECT_TRUE(NamesWith(record, "failed").empty()) << log;
 
     // The summary counts what the lines say.
-    char summary[160];
-    wsprintfA(summary, "run ended: %u removed, %u missing, 0 failed, 2 refused, 0 at-restart, 0 would-remove, "
-                       "0 not-reached, 0 kept; took ",
-              static_cast<unsigned>(NamesWith(items, "removed").size()),
-              static_cast<unsigned>(NamesWith(items, "missing").size()));
-    EXPECT_NE(std::string::npos, log.find(summary)) << summary << "\n" << log;
-    EXPECT_NE(std::string::npos, log.find(" s; exit code 0\r\n")) << log;
+    ASSERT_TRUE(record.Ended()) << log;
+    const LogEnd end = record.End();
+    const std::map<std::string, int> counts = {
+        {"removed", static_cast<int>(NamesWith(record, "removed").size())},
+        {"missing", static_cast<int>(NamesWith(record, "missing").size())},
+        {"failed", 0}, {"refused", 2}, {"at-restart", 0}, {"would-remove", 0}, {"not-reached", 0}, {"kept", 0}};
+    EXPECT_EQ(counts, end.counts) << log;
+    EXPECT_EQ(0, end.incomplete) << log;
+    EXPECT_GE(end.seconds, 0.0) << log;
+    EXPECT_EQ(0, end.exitCode) << log;
+    EXPECT_EQ(0, end.outcomeCode) << log;
 }
 
 TEST_F(UnattendedRunTest, PreviewChangesNothingAndListsExactlyWhatTheRunThenRemoves)
@@ -505,13 +447,13 @@ TEST_F(UnattendedRunTest, PreviewChangesNothingAndListsExactlyWhatTheRunThenRemo
     EXPECT_FALSE(m_program.Driver().SawProgressDialog());
 
     EXPECT_EQ(0, m_program.Run("/noui " + LogSwitch("run.log")));
-    const std::vector<LogItem> preview = LogItems(ReadTextFile(Log("preview.log")));
-    const std::vector<LogItem> run = LogItems(ReadTextFile(Log("run.log")));
+    const LogRecord preview(ReadTextFile(Log("preview.log")));
+    const LogRecord run(ReadTextFile(Log("run.log")));
     EXPECT_EQ(28u, NamesWith(preview, "would-remove").size());
     EXPECT_EQ(NamesWith(preview, "would-remove"), NamesWith(run, "removed"));
     EXPECT_EQ(NamesWith(preview, "missing"), NamesWith(run, "missing"));
     EXPECT_EQ(NamesWith(preview, "refused"), NamesWith(run, "refused"));
-    EXPECT_EQ(preview.size(), run.size());
+    EXPECT_EQ(preview.Items().size(), run.Items().size());
     EXPECT_TRUE(NamesWith(preview, "removed").empty());
 }
 
@@ -520,7 +462,7 @@ TEST_F(UnattendedRunTest, DeniedKeyIsABoxInASilentRunAndOnlyALogLineWithALog)
     const std::string denied = DeniedKey();
     HKEY probe = NULL;
     ASSERT_EQ(ERROR_ACCESS_DENIED, RegOpenKeyExA(HKEY_CURRENT_USER, denied.c_str(), 0, KEY_READ, &probe));
-    WriteTextFile(m_folder + "\\dizore.prg",
+    WriteTextFile(InformationFile(),
                   "[ZezurUvur32]\r\nHKEY_CURRENT_USER\\" + denied + "=\"v\";\"w\"\r\n");
     const std::string text = "ERROR: Unable to open key due to insufficient user access rights.";
 
@@ -535,15 +477,14 @@ TEST_F(UnattendedRunTest, DeniedKeyIsABoxInASilentRunAndOnlyALogLineWithALog)
     EXPECT_EQ(0, m_program.Run("/noui " + LogSwitch("run.log")));
     EXPECT_EQ(2u, m_program.Boxes().size()) << m_program.Driver().Transcript();
     const std::string log = ReadTextFile(Log("run.log"));
-    EXPECT_NE(std::string::npos, log.find("error        " + text + " | HKEY_CURRENT_USER\\" + denied)) << log;
-    std::set<std::string> failed;
-    for (const LogItem& item : LogItems(log)) {
-        if (item.outcome == "failed")
-            failed.insert(item.name);
-    }
     const std::string key = "HKEY_CURRENT_USER\\" + denied;
+    ExpectLogHolds(log, {LogWant::LineStart(logError, text + " | " + key)});
+    std::set<std::string> failed;
+    for (const LogItem& item : LogRecord(log).Items("failed")) {
+        failed.insert(item.name);
+        EXPECT_EQ(Win32ErrorText(ERROR_ACCESS_DENIED), item.note) << log;
+    }
     EXPECT_EQ((std::set<std::string>{key + " : v", key + " : w"}), failed) << log;
-    EXPECT_NE(std::string::npos, log.find("(error 5: ")) << log;
 }
 
 TEST_F(UnattendedRunTest, FileInUseGoesAtTheNextRestart)
@@ -555,8 +496,8 @@ TEST_F(UnattendedRunTest, FileInUseGoesAtTheNextRestart)
         EXPECT_TRUE(FileExists(inUse));
     }
     const std::string log = ReadTextFile(Log("run.log"));
-    EXPECT_NE(std::string::npos, log.find("at-restart   file   " + LowerAscii(inUse))) << log;
-    EXPECT_NE(std::string::npos, log.find("files in use go at the next restart")) << log;
+    ExpectLogHolds(log, {LogItem{"at-restart", "file", LowerAscii(inUse)},
+                         LogWant::Header("mode", "removal, silent, files in use go at the next restart")});
     ASSERT_TRUE(FileExists(inUse));
 
     // Wine carries out what waits for a restart when it is restarted.
@@ -598,7 +539,7 @@ TEST_F(UnattendedRunTest, RemovalRecordIsWrittenInTheNativeView)
 // A small information file of its own, so that each outcome can be made.
 TEST_F(UnattendedRunTest, ExitCodeTellsTheOutcomeOnlyWhenAskedFor)
 {
-    const std::string info = m_folder + "\\dizore.prg";
+    const std::string info = InformationFile();
     const std::string listed = SampleClientFolder() + "\\zuclient.ini";
     const std::string log = LogSwitch("codes.log");
     struct Case {
@@ -640,7 +581,7 @@ TEST_F(UnattendedRunTest, ExitCodeTellsTheOutcomeOnlyWhenAskedFor)
 // nothing rather than taking it for a file that lists nothing.
 TEST_F(UnattendedRunTest, UnreadableInformationFileIsSaidAndNothingIsRemoved)
 {
-    const std::string info = m_folder + "\\dizore.prg";
+    const std::string info = InformationFile();
     const std::string text =
         "Error: The registry information file cannot be read.  Nothing was removed.\n\n" + LowerAscii(info);
     const Snapshot before = PrefixNow();
@@ -659,7 +600,7 @@ TEST_F(UnattendedRunTest, UnreadableInformationFileIsSaidAndNothingIsRemoved)
     ASSERT_EQ(1u, boxes.size()) << m_program.Driver().Transcript();
     EXPECT_EQ(0u, boxes[0].text.find(text)) << boxes[0].text;
     EXPECT_FALSE(m_program.Driver().SawProgressDialog());
-    const std::string log = ReadTextFile(Log("run.log"));
-    EXPECT_NE(std::string::npos, log.find("Error: The registry information file cannot be read.")) << log;
-    EXPECT_NE(std::string::npos, log.find("exit code 2")) << log;
+    ExpectLogHolds(ReadTextFile(Log("run.log")),
+                   {LogWant::LineStart(logError, "Error: The registry information file cannot be read."),
+                    LogWant::ExitCode(2)});
 }

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "support/program.h"
+#include "support/e2efixture.h"
 #include "support/registrylink.h"
 #include "support/sampleclient.h"
 #include "support/snapshot.h"
@@ -34,7 +34,6 @@ const char kDesktop[] = "C:\\users\\mallory\\Desktop";
 const char kPrograms[] = "C:\\users\\mallory\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs";
 const char kAppPaths[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\RurAzed.EXE";
 const char kSharedDlls[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
-const char kProfileTag[] = "  (profile C:\\users\\mallory)";
 
 class HostileUserTest;
 
@@ -43,7 +42,7 @@ struct Hostile {
     const char* name;
     std::function<void(HostileUserTest&)> arrange;
     int wantCode;
-    std::vector<std::string> wantLog;   // each in the log, UTF-8
+    std::vector<LogWant> wantLog;       // each in the log, UTF-8
     std::wstring arguments = L"/noui /allusers /restart /exitcode {log}";
     // Runs beside the program, from its start to its end.
     std::function<void(HostileUserTest&)> meanwhile = nullptr;
@@ -55,7 +54,7 @@ struct Hostile {
     bool changesNothing = false;
 };
 
-class HostileUserTest : public testing::TestWithParam<Hostile> {
+class HostileUserTest : public SampleClientTest, public testing::WithParamInterface<Hostile> {
 public:
     // A file she aimed the run at: it must be as it was.
     void Decoy(const std::string& path)
@@ -141,12 +140,9 @@ public:
 protected:
     void SetUp() override
     {
-        PristinePrefix();
+        ASSERT_NO_FATAL_FAILURE(SampleClientTest::SetUp());
         EnablePrivilege(L"SeBackupPrivilege");
         EnablePrivilege(L"SeRestorePrivilege");
-        InstallSampleClient();
-        ASSERT_TRUE(CopyFileA(WindowsPathFromEnv("CLEANUP_SAMPLE_PRG").c_str(), (m_folder + "\\dizore.prg").c_str(),
-                              FALSE));
         ASSERT_NO_FATAL_FAILURE(MakeMallory());
     }
 
@@ -173,9 +169,7 @@ protected:
             }
         }
         RemoveTree(kMallory);
-        UninstallSampleClient();
-        const SnapshotDiff left = CompareSnapshots(PristinePrefix(), PrefixNow());
-        EXPECT_TRUE(left.Empty()) << left.Text();
+        SampleClientTest::TearDown();
     }
 
     // Her profile: listed, with her hive (loaded, as while she is logged on,
@@ -213,15 +207,6 @@ protected:
         return Snapshot(scope, &PristinePrefix());
     }
 
-    int Run(const Hostile& h)
-    {
-        std::wstring arguments = h.arguments;
-        const size_t at = arguments.find(L"{log}");
-        if (at != std::wstring::npos)
-            arguments.replace(at, 5, L"\"/log=" + m_logPath + L"\"");
-        return m_program.RunW(arguments, {}, m_temp / "output.txt");
-    }
-
     // Every decoy as it was, and nothing gone or changed that the client's
     // items do not account for.
     void ExpectOnlyTheClientsItemsWent(const Snapshot& before, const Snapshot& after) const
@@ -251,10 +236,6 @@ protected:
         EXPECT_TRUE(unexplained.Empty()) << "not the client's:\n" << unexplained.Text();
     }
 
-    TempFolder m_temp;
-    const std::string m_folder = m_temp / "ZU Removal";
-    ProgramRun m_program{m_folder};
-    const std::wstring m_logPath = WideAscii(m_temp / "hostile.log");
     ScratchKey m_scratch;
     bool m_hiveLoaded = false;
     std::vector<std::string> m_made;
@@ -294,19 +275,20 @@ private:
     HANDLE m_thread = NULL;
 };
 
-std::string Refused(const std::string& kind, const std::string& path, const std::string& why)
+// The log's lines of her items.
+LogItem Refused(const std::string& kind, const std::string& path, const std::string& why)
 {
-    return "] refused      " + kind + path + kProfileTag + "  (" + why + ")\r\n";
+    return LogItem("refused", kind, path, kMallory, why);
 }
 
-std::string LinkRefused(const std::string& kind, const std::string& path, const std::string& link)
+LogItem LinkRefused(const std::string& kind, const std::string& path, const std::string& link)
 {
-    return "] refused      " + kind + path + kProfileTag + "  (a link on the way: " + link + ")\r\n";
+    return LogItem("refused", kind, path, kMallory, "a link on the way: " + link);
 }
 
-std::string RemovedDefault(const std::string& name)
+LogItem RemovedDefault(const std::string& name)
 {
-    return std::string("] removed      file   ") + kDesktop + "\\" + name + kProfileTag + "\r\n";
+    return LogItem("removed", "file", std::string(kDesktop) + "\\" + name, kMallory);
 }
 
 // A folder her hive names for her Desktop and Start Menu (as value, of
@@ -324,9 +306,9 @@ Hostile ShellFolderRow(const char* name, const std::wstring& value, DWORD type, 
                 t.SetShellFolder(L"Start Menu", value, type);
             },
             0,
-            {Refused("folder ", logged, "the user's Desktop folder " + outside +
+            {Refused("folder", logged, "the user's Desktop folder " + outside +
                                             ": the profile's default folder is cleaned instead"),
-             Refused("folder ", logged, "the user's Start Menu folder " + outside +
+             Refused("folder", logged, "the user's Start Menu folder " + outside +
                                             ": the profile's default folder is cleaned instead"),
              RemovedDefault("ZezurUvur.lnk"), RemovedDefault("ZezurUvur 5.lnk")}};
 }
@@ -373,7 +355,7 @@ std::vector<Hostile> Situations()
              t.Link(kPrograms, "C:\\ProgramData\\OtherVendor\\Menu");
          },
          1,
-         {LinkRefused("folder ", std::string(kPrograms) + "\\ZezurUvur 5", kPrograms),
+         {LinkRefused("folder", std::string(kPrograms) + "\\ZezurUvur 5", kPrograms),
           RemovedDefault("ZezurUvur.lnk")}},
         {"DesktopIsALinkToASystemFolder",
          [](HostileUserTest& t) {
@@ -382,8 +364,8 @@ std::vector<Hostile> Situations()
              t.Link(kDesktop, "C:\\windows\\VendorTools");
          },
          1,
-         {LinkRefused("file   ", std::string(kDesktop) + "\\ZezurUvur.lnk", kDesktop),
-          LinkRefused("file   ", std::string(kDesktop) + "\\ZezurUvur 5.lnk", kDesktop)}},
+         {LinkRefused("file", std::string(kDesktop) + "\\ZezurUvur.lnk", kDesktop),
+          LinkRefused("file", std::string(kDesktop) + "\\ZezurUvur 5.lnk", kDesktop)}},
         {"AFolderOfTheTreeIsSwappedForALinkWhileTheTreeGoes",
          [](HostileUserTest& t) {
              const std::string tree = std::string(kPrograms) + "\\ZezurUvur 5";
@@ -394,7 +376,7 @@ std::vector<Hostile> Situations()
                  t.Decoy("C:\\ProgramData\\Decoy\\file" + std::to_string(i));
          },
          1,
-         {LinkRefused("folder ", std::string(kPrograms) + "\\ZezurUvur 5",
+         {LinkRefused("folder", std::string(kPrograms) + "\\ZezurUvur 5",
                       std::string(kPrograms) + "\\ZezurUvur 5\\a")},
          L"/noui /allusers /restart /exitcode {log}",
          [](HostileUserTest& t) {
@@ -445,8 +427,7 @@ std::vector<Hostile> Situations()
                         NativeKeyName(HKEY_LOCAL_MACHINE, "Software\\OtherVendor\\Agent"));
          },
          0,
-         {"] removed      key    HKEY_CURRENT_USER\\Software\\Diziva\\ZezurUvur\\Client\\Third Party" +
-          std::string(kProfileTag) + "\r\n"}},
+         {LogItem("removed", "key", "HKEY_CURRENT_USER\\Software\\Diziva\\ZezurUvur\\Client\\Third Party", kMallory)}},
         {"AValueWithALineBreakForgesNoLine",
          [](HostileUserTest& t) {
              t.SetShellFolder(L"Desktop",
@@ -456,18 +437,18 @@ std::vector<Hostile> Situations()
                               REG_SZ);
          },
          0,
-         {std::string("] refused      folder ") + kDesktop + "??2026-12-17 09:50:33 [4120] run ended: 0 removed",
+         {Refused("folder",
+                  std::string(kDesktop) + "??2026-12-17 09:50:33 [4120] run ended: 0 removed, 0 missing, 0 failed, 0 "
+                                          "refused, 0 at-restart, 0 would-remove, 0 not-reached, 0 kept; exit code 0",
+                  "the user's Desktop folder lies outside the profile: the profile's default folder is cleaned instead"),
           RemovedDefault("ZezurUvur.lnk")},
          L"/noui /allusers /restart /exitcode {log}",
          nullptr,
          [](const std::string& log) {
              // The run's own last line is the only one that ends a run.
-             int ends = 0;
-             for (const std::string& line : TextLines(log)) {
-                 const size_t body = line.find("] ");
-                 ends += body != std::string::npos && line.compare(body + 2, 10, "run ended:") == 0;
-             }
-             EXPECT_EQ(1, ends) << log;
+             const LogRecord record(log);
+             EXPECT_EQ(1u, record.Ends().size()) << log;
+             EXPECT_TRUE(record.Ended()) << log;
          }},
         {"TheLogIsALinkToAnotherVendorsFile",
          [](HostileUserTest& t) {
@@ -515,8 +496,9 @@ std::vector<Hostile> Situations()
              t.Link("C:\\diziva\\zezuruvur", "C:\\OtherVendor\\App");
          },
          1,
-         {"] refused      file   c:\\diziva\\zezuruvur\\rurazed.exe  (a link on the way: c:\\diziva\\zezuruvur)\r\n",
-          "] refused      file   c:\\diziva\\zezuruvur\\dlls\\zunet.dll  (a link on the way: c:\\diziva\\zezuruvur)\r\n"}},
+         {LogItem("refused", "file", "c:\\diziva\\zezuruvur\\rurazed.exe", "", "a link on the way: c:\\diziva\\zezuruvur"),
+          LogItem("refused", "file", "c:\\diziva\\zezuruvur\\dlls\\zunet.dll", "",
+                  "a link on the way: c:\\diziva\\zezuruvur")}},
         {"TheDefaultClientFoldersDllsIsALink",
          [](HostileUserTest& t) {
              t.Unregister();
@@ -526,19 +508,18 @@ std::vector<Hostile> Situations()
              t.Link("C:\\diziva\\zezuruvur\\Dlls", "C:\\windows\\system32");
          },
          1,
-         {"] refused      file   c:\\diziva\\zezuruvur\\dlls\\zunet.dll  (a link on the way: "
-          "c:\\diziva\\zezuruvur\\dlls)\r\n",
-          "] removed      file   c:\\diziva\\zezuruvur\\rurazed.exe\r\n"}},
+         {LogItem("refused", "file", "c:\\diziva\\zezuruvur\\dlls\\zunet.dll", "",
+                  "a link on the way: c:\\diziva\\zezuruvur\\dlls"),
+          LogItem("removed", "file", "c:\\diziva\\zezuruvur\\rurazed.exe")}},
         {"ADeepTreeGoesAndTheRunEnds",
          [](HostileUserTest&) { MakeDeepTree(WideAscii(std::string(kPrograms) + "\\ZezurUvur 5"), 500); },
          0,
-         {"] removed      folder " + std::string(kPrograms) + "\\ZezurUvur 5" + kProfileTag + "\r\n"},
+         {LogItem("removed", "folder", std::string(kPrograms) + "\\ZezurUvur 5", kMallory)},
          L"/noui /allusers /restart /exitcode {log}",
          nullptr,
          [](const std::string& log) {
-             const std::vector<std::string> lines = TextLines(log);
-             ASSERT_FALSE(lines.empty());
-             EXPECT_NE(std::string::npos, lines.back().find("] run ended: ")) << "the run did not end:\n" << log;
+             const LogRecord record(log);
+             EXPECT_TRUE(record.Ended() && !record.End().preview) << "the run did not end:\n" << log;
          }},
     };
 }
@@ -565,21 +546,20 @@ TEST_P(HostileUserTest, LeavesEveryDecoyAsItWas)
         std::unique_ptr<Beside> beside;
         if (h.meanwhile)
             beside.reset(new Beside([&] { h.meanwhile(*this); }));
-        code = Run(h);
+        code = Run(h.arguments);
     }
     const Snapshot after = Now();
 
     EXPECT_EQ(h.wantCode, code);
-    const std::string errors = ReadTextFile(m_temp / "output.txt");
+    const std::string errors = ReadTextFile(OutputPath());
     for (const std::string& text : h.wantErrors)
         EXPECT_NE(std::string::npos, errors.find(text)) << "not said: " << text << "\n" << errors;
     if (h.changesNothing) {
         const SnapshotDiff diff = CompareSnapshots(before, after);
         EXPECT_TRUE(diff.Empty()) << "the run changed:\n" << diff.Text();
     }
-    const std::string log = ReadTextFileIfPresentW(m_logPath);
-    for (const std::string& line : h.wantLog)
-        EXPECT_NE(std::string::npos, log.find(line)) << "no line: " << line << "\n" << log;
+    const std::string log = ReadTextFileIfPresentW(LogPath());
+    ExpectLogHolds(log, h.wantLog);
     if (h.checkLog)
         h.checkLog(log);
     ExpectOnlyTheClientsItemsWent(before, after);

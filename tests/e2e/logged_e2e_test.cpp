@@ -13,21 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "support/program.h"
+#include "support/e2efixture.h"
 #include "support/unixlink.h"
 
 namespace {
 
 const char kAppPaths[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\RurAzed.EXE";
 
-// The process id in a log line's "[...]", or 0.
-unsigned long LinePid(const std::string& line)
+// The counts the last line of a log gives outcome; -1 where it gives none.
+int EndCount(const LogRecord& log, const std::string& outcome)
 {
-    const size_t open = line.find(" [");
-    const size_t close = line.find("] ");
-    if (open == std::string::npos || close == std::string::npos || close < open)
-        return 0;
-    return std::strtoul(line.substr(open + 2, close - open - 2).c_str(), NULL, 10);
+    const LogEnd end = log.End();
+    return end.counts.count(outcome) ? end.counts.at(outcome) : -1;
 }
 
 class LoggedRunTest : public testing::Test {
@@ -87,8 +84,8 @@ TEST_F(LoggedRunTest, AnswersAndACancelAreLoggedAndDecideTheExitCode)
         {"cancel confirmed", {"ok", "yes", "yes", "ok"}, true, "Yes", false, 1},
         {"cancel withdrawn", {"ok", "yes", "no", "ok"}, true, "Yes", true, 0},
     };
-    const std::string question = "] question     Error: This file was not removed.  Its entry in the registry "
-                                 "information file points outside the folder. | " +
+    const std::string question = "Error: This file was not removed.  Its entry in the registry information file points "
+                                 "outside the folder. | " +
                                  LowerAscii(m_client) + "\\..\\outside.dll | Continue removing files? | answered ";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,17 +101,21 @@ TEST_F(LoggedRunTest, AnswersAndACancelAreLoggedAndDecideTheExitCode)
         }
 
         const std::string log = ReadTextFile(Log());
-        EXPECT_NE(std::string::npos, log.find(question + c.answered + "\r\n")) << log;
-        EXPECT_EQ(log.find("] question"), log.rfind("] question")) << "one question, one line:\n" << log;
+        const LogRecord record(log);
+        ExpectLogHolds(log, {LogWant::Line(logQuestion, question + c.answered), LogWant::ExitCode(c.wantCode)});
+        size_t questions = 0;
+        for (const LogLine& line : record.Lines())
+            questions += line.kind == logQuestion ? 1 : 0;
+        EXPECT_EQ(1u, questions) << "one question, one line:\n" << log;
         for (const char* name : {"a.dll", "b.dll"}) {
-            const std::string outcome = c.restGone ? "] removed      file   " : "] not-reached  file   ";
-            EXPECT_NE(std::string::npos, log.find(outcome + Logged(name) + "\r\n")) << log;
+            EXPECT_TRUE(record.HasItem(LogItem(c.restGone ? "removed" : "not-reached", "file", Logged(name)))) << log;
             EXPECT_EQ(!c.restGone, FileExists(ClientFile(name))) << name;
         }
-        EXPECT_NE(std::string::npos, log.find(std::string(" 1 refused, 0 at-restart, 0 would-remove, ") +
-                                              (c.restGone ? "0" : "2") + " not-reached, 0 kept; took "))
-            << log;
-        EXPECT_NE(std::string::npos, log.find(" s; exit code " + std::to_string(c.wantCode) + "\r\n")) << log;
+        EXPECT_EQ(1, EndCount(record, "refused")) << log;
+        EXPECT_EQ(0, EndCount(record, "at-restart")) << log;
+        EXPECT_EQ(0, EndCount(record, "would-remove")) << log;
+        EXPECT_EQ(c.restGone ? 0 : 2, EndCount(record, "not-reached")) << log;
+        EXPECT_EQ(0, EndCount(record, "kept")) << log;
         EXPECT_TRUE(FileExists(m_temp / "outside.dll"));
     }
 }
@@ -144,12 +145,16 @@ TEST_F(LoggedRunTest, PreviewWithoutALogListsOnTheStandardOutput)
             EXPECT_EQ("information", boxes[0].icon);
         }
         const std::string list = ReadTextFile(output);
-        EXPECT_NE(std::string::npos, list.find("] preview started: Tarvik Velquor")) << list;
+        const LogRecord record(list);
+        ExpectLogHolds(list, {LogWant::LineStart(logStarted, "preview started: Tarvik Velquor")});
         for (const char* name : {"a.dll", "b.dll"}) {
-            EXPECT_NE(std::string::npos, list.find("] would-remove file   " + Logged(name) + "\r\n")) << list;
+            EXPECT_TRUE(record.HasItem(LogItem("would-remove", "file", Logged(name)))) << list;
             EXPECT_TRUE(FileExists(ClientFile(name)));
         }
-        EXPECT_NE(std::string::npos, list.find(", 2 would-remove, 0 not-reached, 0 kept; took ")) << list;
+        EXPECT_TRUE(record.Ended() && record.End().preview) << list;
+        EXPECT_EQ(2, EndCount(record, "would-remove")) << list;
+        EXPECT_EQ(0, EndCount(record, "not-reached")) << list;
+        EXPECT_EQ(0, EndCount(record, "kept")) << list;
         EXPECT_FALSE(program.Driver().SawProgressDialog());
     }
 }
@@ -197,28 +202,28 @@ TEST_F(LoggedRunTest, RunsAppendToOneLogEachLineWithItsOwnProcessId)
     EXPECT_EQ(0u, both.find("\xEF\xBB\xBF"));
     EXPECT_EQ(std::string::npos, both.find("\xEF\xBB\xBF", 3)) << "a second byte-order mark";
 
-    const std::vector<std::string> firstLines = TextLines(first.substr(3));
-    const std::vector<std::string> lines = TextLines(both.substr(3));
+    const LogRecord firstRecord(first);
+    const LogRecord bothRecord(both);
+    const std::vector<LogLine>& firstLines = firstRecord.Lines();
+    const std::vector<LogLine>& lines = bothRecord.Lines();
     ASSERT_GT(lines.size(), firstLines.size());
-    const unsigned long firstPid = LinePid(lines.front());
-    const unsigned long secondPid = LinePid(lines.back());
+    const unsigned long firstPid = lines.front().processId;
+    const unsigned long secondPid = lines.back().processId;
     EXPECT_NE(0ul, firstPid);
     EXPECT_NE(0ul, secondPid);
     EXPECT_NE(firstPid, secondPid);
     std::set<unsigned long> headerPids;
     for (size_t i = 0; i < lines.size(); ++i) {
         const unsigned long want = i < firstLines.size() ? firstPid : secondPid;
-        EXPECT_EQ(want, LinePid(lines[i])) << lines[i];
-        const std::string tag = "]   process id:       ";
-        const size_t header = lines[i].find(tag);
-        if (header != std::string::npos) {
-            EXPECT_EQ(std::to_string(want), lines[i].substr(header + tag.size())) << lines[i];
+        EXPECT_EQ(want, lines[i].processId) << lines[i].text;
+        if (lines[i].kind == logHeader && lines[i].field == "process id") {
+            EXPECT_EQ(std::to_string(want), lines[i].value) << lines[i].text;
             headerPids.insert(want);
         }
     }
     EXPECT_EQ((std::set<unsigned long>{firstPid, secondPid}), headerPids);
-    EXPECT_NE(std::string::npos, firstLines.back().find("] preview ended: ")) << firstLines.back();
-    EXPECT_NE(std::string::npos, lines.back().find("] run ended: ")) << lines.back();
+    EXPECT_TRUE(firstRecord.Ended() && firstRecord.End().preview) << firstLines.back().text;
+    EXPECT_TRUE(bothRecord.Ended() && !bothRecord.End().preview) << lines.back().text;
 }
 
 // What the program says on the standard error before a run (a word that is

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/logreader.h"
 #include "support/program.h"
 #include "support/registrylink.h"
 #include "support/snapshot.h"
@@ -105,17 +106,18 @@ TEST_F(RunStepsTest, ALinkInTheUsersTreeNeverLeadsTheRunOutOfTheHive)
     SetRegString(HKEY_LOCAL_MACHINE, agent, "v", "1");
     SetRegString(HKEY_LOCAL_MACHINE, agent + "\\Third Party\\Plugins", "v", "1");
     const std::string client = "Software\\Diziva\\ZezurUvur\\Client";
-    const std::string item = "key    HKEY_CURRENT_USER\\" + std::string(kThirdParty);
+    const std::string tree = "HKEY_CURRENT_USER\\" + std::string(kThirdParty);
     struct Case {
         const char* what;
         std::string link;
-        std::string line;   // the item's line from its outcome on, upper-case
+        LogItem item;
     };
     const Case cases[] = {
-        {"the tree is a link", kThirdParty, UpperAscii("removed      " + item)},
+        {"the tree is a link", kThirdParty, LogItem("removed", "key", tree)},
         {"a link on the way", client,
-         UpperAscii("refused      " + item + "  (a link on the way: HKEY_CURRENT_USER\\" + client + " leads to ") +
-             NativeKeyName(HKEY_LOCAL_MACHINE, agent) + ")"},
+         LogItem("refused", "key", tree, "",
+                 "a link on the way: HKEY_CURRENT_USER\\" + client + " leads to " +
+                     NativeKeyName(HKEY_LOCAL_MACHINE, agent))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,12 +131,15 @@ TEST_F(RunStepsTest, ALinkInTheUsersTreeNeverLeadsTheRunOutOfTheHive)
             EXPECT_EQ(0, program.Run("/noui \"/log=" + log + "\""));
         }
 
+        // The item's line, whatever the letter case of the names, and no
+        // other line about the tree.
+        const LogRecord record(ReadTextFile(log));
         std::vector<std::string> lines;
-        for (const std::string& line : TextLines(ReadTextFile(log))) {
-            if (line.find("\\Client\\Third Party") != std::string::npos)
-                lines.push_back(UpperAscii(line.substr(line.find("] ") + 2)));
+        for (const LogLine& line : record.Lines()) {
+            if (line.text.find("\\Client\\Third Party") != std::string::npos)
+                lines.push_back(UpperAscii(line.text));
         }
-        EXPECT_EQ(std::vector<std::string>{c.line}, lines);
+        EXPECT_EQ(std::vector<std::string>{UpperAscii(c.item.Text())}, lines);
         EXPECT_EQ("1", GetRegString(HKEY_LOCAL_MACHINE, agent, "v"));
         EXPECT_EQ("1", GetRegString(HKEY_LOCAL_MACHINE, agent + "\\Third Party\\Plugins", "v"));
     }

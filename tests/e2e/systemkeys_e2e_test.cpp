@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/logreader.h"
 #include "support/program.h"
 #include "support/snapshot.h"
 
@@ -179,15 +180,10 @@ std::string CanonicalKeyPath(const std::string& path)
 // The keys that a log says were refused, canonical, each with the reason.
 std::map<std::string, std::string> RefusedKeys(const std::string& log)
 {
-    static const char kRefusedKey[] = " refused      key    ";
     std::map<std::string, std::string> refused;
-    for (const std::string& line : TextLines(log)) {
-        const size_t at = line.find(kRefusedKey);
-        const size_t why = line.find("  (");
-        if (at == std::string::npos || why == std::string::npos || line.back() != ')')
-            continue;
-        const size_t name = at + sizeof kRefusedKey - 1;
-        refused[CanonicalKeyPath(line.substr(name, why - name))] = line.substr(why + 3, line.size() - why - 4);
+    for (const LogItem& item : LogRecord(log).Items("refused")) {
+        if (item.kind == "key" && !item.note.empty())
+            refused[CanonicalKeyPath(item.name)] = item.note;
     }
     return refused;
 }

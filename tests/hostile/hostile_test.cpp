@@ -25,6 +25,7 @@
 
 #include "hostile/hostilecase.h"
 #include "hostile/hostilefixture.h"
+#include "support/logreader.h"
 #include "support/program.h"
 #include "support/snapshot.h"
 
@@ -201,8 +202,8 @@ void RunHostileSeed(unsigned seed)
     EXPECT_EQ(0, code) << "the run ended with " << exitText << " (a crash ends with an exception code)";
     EXPECT_TRUE(program.Boxes().empty()) << "the silent run showed a window:\n" << program.Driver().Transcript();
     const std::string log = ReadTextFile(logPath);
-    EXPECT_NE(std::string::npos, log.find("run ended: ")) << "the log has no end of the run:\n"
-                                                          << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    EXPECT_TRUE(LogRecord(log).Ended()) << "the log has no end of the run:\n"
+                                        << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     for (const std::string& tree : guards.TreesDeletedInto())
         ADD_FAILURE() << "the run deleted into the system tree " << tree;
     ExpectEachItemsFate(hostileCase);

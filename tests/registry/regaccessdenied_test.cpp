@@ -16,6 +16,7 @@
 #include "registry/regaccess.h"
 #include "regtestkeys.h"
 #include "app/clientfolder.h"
+#include "support/logreader.h"
 #include "support/scratch.h"
 
 namespace {
@@ -131,8 +132,8 @@ TEST(RunAccessDenied, EachDeniedOpenIsOneBoxOrOneLogLine)
             EXPECT_EQ("OK", box.buttons);
         }
         const std::string log = ReadTextFile(logPath);
-        EXPECT_EQ(logged, log.find(std::string("error        ") + kDeniedText + " | HKEY_LOCAL_MACHINE\\" +
-                                     kAppPaths) != std::string::npos)
+        EXPECT_EQ(logged, LogRecord(log).HasLineStarting(LogLineText(
+                              logError, std::string(kDeniedText) + " | HKEY_LOCAL_MACHINE\\" + kAppPaths)))
             << log;
     }
     DeleteRegKeyTree(HKEY_LOCAL_MACHINE, kAppPaths);

@@ -1,5 +1,6 @@
 #include "support/logreader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -300,21 +301,14 @@ LogRecord::LogRecord(const std::string& bytes)
 
 std::vector<LogItem> LogRecord::Items() const
 {
-    std::vector<LogItem> items;
-    for (const LogLine& line : m_lines) {
-        if (line.kind == logItem)
-            items.push_back(line.item);
-    }
-    return items;
+    return Parts(logItem, &LogLine::item);
 }
 
 std::vector<LogItem> LogRecord::Items(const std::string& outcome) const
 {
-    std::vector<LogItem> items;
-    for (const LogLine& line : m_lines) {
-        if (line.kind == logItem && line.item.outcome == outcome)
-            items.push_back(line.item);
-    }
+    std::vector<LogItem> items = Items();
+    items.erase(std::remove_if(items.begin(), items.end(), [&](const LogItem& item) { return item.outcome != outcome; }),
+                items.end());
     return items;
 }
 
@@ -330,12 +324,7 @@ std::string LogRecord::Header(const std::string& field) const
 
 std::vector<LogEnd> LogRecord::Ends() const
 {
-    std::vector<LogEnd> ends;
-    for (const LogLine& line : m_lines) {
-        if (line.kind == logEnded)
-            ends.push_back(line.end);
-    }
-    return ends;
+    return Parts(logEnded, &LogLine::end);
 }
 
 bool LogRecord::Ended() const

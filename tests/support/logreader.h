@@ -34,6 +34,13 @@ extern const char kLogAllUsers[];
 
 // One item line.
 struct LogItem {
+    LogItem() = default;
+    LogItem(const std::string& outcomeWord, const std::string& kindWord, const std::string& itemName,
+            const std::string& whose = "", const std::string& why = "")
+        : outcome(outcomeWord), kind(kindWord), name(itemName), profile(whose), note(why)
+    {
+    }
+
     std::string outcome;   // removed, missing, failed, refused, at-restart, would-remove, not-reached, kept
     std::string kind;      // file, folder, key, value
     std::string name;      // as the log spells it ("HKEY_CURRENT_USER\x : v" for a value)
@@ -106,6 +113,17 @@ public:
     bool HasLineStarting(const std::string& text) const;
 
 private:
+    // What the lines of kind say, their part read as T.
+    template <typename T> std::vector<T> Parts(LogLineKind kind, T LogLine::*part) const
+    {
+        std::vector<T> parts;
+        for (const LogLine& line : m_lines) {
+            if (line.kind == kind)
+                parts.push_back(line.*part);
+        }
+        return parts;
+    }
+
     std::vector<LogLine> m_lines;
 };
 
