@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logwords.h"
 #include "app/runsetup.h"
 #include "common/paths.h"
 #include "framework/handles.h"
@@ -19,22 +20,6 @@
 namespace {
 
 const char kInfoFileName[] = "dizore.prg";
-
-const char* OutcomeName(ItemOutcome outcome)
-{
-    switch (outcome) {
-    case outcomeRemoved:
-        return "removed";
-    case outcomeMissing:
-        return "missing";
-    case outcomeRefused:
-        return "refused";
-    case outcomeFailed:
-        return "failed";
-    default:
-        return "other";
-    }
-}
 
 std::string ExeFolder()
 {
@@ -558,7 +543,7 @@ TEST_F(RegCleanerTest, InAUsersHiveOnlyTheUsersEntriesGoAndOnlyThere)
 
     std::vector<std::string> told;
     for (const ItemResult& item : step.items)
-        told.push_back(std::string(OutcomeName(item.outcome)) + " " + static_cast<LPCSTR>(item.name));
+        told.push_back(std::string(OutcomeWord(item.outcome)) + " " + static_cast<LPCSTR>(item.name));
     const std::vector<std::string> want = {
         "removed " + KeyPath("App"),
         "removed " + KeyPath("Settings") + " : LastUser",
