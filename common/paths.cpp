@@ -20,7 +20,7 @@ void CopyPart(char* dest, int cchDest, LPCSTR src, int cchSrc)
         return;
     LPCSTR end = src;
     while (end < src + cchSrc) {
-        LPCSTR next = CharNextA(end);
+        LPCSTR next = NextChar(end);
         if (next - src > cchDest - 1)
             break;
         end = next;
@@ -92,9 +92,9 @@ std::wstring ShownCase(const std::wstring& path, BOOL lower)
     std::wstring shown = path;
     if (!shown.empty()) {
         if (lower)
-            CharLowerBuffW(&shown[0], static_cast<DWORD>(shown.size()));
+            LowerCaseW(&shown[0], static_cast<DWORD>(shown.size()));
         else
-            CharUpperBuffW(&shown[0], static_cast<DWORD>(shown.size()));
+            UpperCaseW(&shown[0], static_cast<DWORD>(shown.size()));
     }
     return shown;
 }
@@ -237,7 +237,7 @@ void SplitPath(LPCSTR path, char* drive, char* folder, char* name, char* ext, BO
         } else if (*q == '.') {
             lastDot = q;
         }
-        q = CharNextA(q);
+        q = NextChar(q);
     }
     LPCSTR end = q;
     LPCSTR nameEnd = lastDot ? lastDot : end;
