@@ -9,6 +9,7 @@
 #include "common/messages.h"
 #include "common/paths.h"
 #include "framework/pathforms.h"
+#include "registry/userhives.h"
 #include "res/resource.h"
 
 namespace {
@@ -51,25 +52,22 @@ CString Number(long long value)
 // administrator rights in full (an elevated token).
 std::wstring AccountText()
 {
-    CUniqueHandle token;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put()))
-        return L"(unknown)";
+    const RunningAccountFacts& facts = RunningAccount();
     std::wstring account = L"(unknown)";
-    BYTE userBuffer[256];
-    DWORD cb = 0;
-    if (GetTokenInformation(token.get(), TokenUser, userBuffer, sizeof userBuffer, &cb)) {
-        const TOKEN_USER* user = reinterpret_cast<const TOKEN_USER*>(userBuffer);
+    if (!facts.sid.empty()) {
         WCHAR name[256] = {0};
         WCHAR domain[256] = {0};
         DWORD cchName = 256;
         DWORD cchDomain = 256;
         SID_NAME_USE use;
-        if (LookupAccountSidW(NULL, user->User.Sid, name, &cchName, domain, &cchDomain, &use))
+        std::vector<BYTE> sid = facts.sid;
+        if (LookupAccountSidW(NULL, sid.data(), name, &cchName, domain, &cchDomain, &use))
             account = std::wstring(domain) + (domain[0] ? L"\\" : L"") + name;
+    } else if (!facts.elevationKnown) {
+        return account;
     }
-    TOKEN_ELEVATION elevation = {};
-    if (GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &cb))
-        account += elevation.TokenIsElevated ? L", elevated" : L", not elevated";
+    if (facts.elevationKnown)
+        account += facts.elevated ? L", elevated" : L", not elevated";
     return account;
 }
 
