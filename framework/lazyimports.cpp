@@ -128,6 +128,12 @@ LAZY_IMPORT(kUser32, TranslateMessage, 4)
 LAZY_IMPORT(kUser32, UnregisterClassA, 8)
 LAZY_IMPORT(kUser32, UpdateWindow, 4)
 LAZY_IMPORT(kUser32, ValidateRect, 8)
+// On x86_64 the window-long functions of pointer size are functions of
+// their own; on i686 they are the plain ones under another name.
+#if defined(_WIN64)
+LAZY_IMPORT(kUser32, GetWindowLongPtrA, 8)
+LAZY_IMPORT(kUser32, SetWindowLongPtrA, 12)
+#endif
 
 LAZY_IMPORT(kGdi32, CreateFontIndirectA, 4)
 LAZY_IMPORT(kGdi32, CreateSolidBrush, 4)
