@@ -34,15 +34,9 @@ KeepRegistrations RegistrationsToKeep(const StepResult& step)
 {
     if (!step.incomplete.empty())
         return keepFilesRemain;
-    KeepRegistrations keep = keepNone;
-    for (const ItemResult& item : step.items) {
-        if (item.outcome == outcomeFailed || item.outcome == outcomeNotReached ||
-            (item.outcome == outcomeRefused && !item.linkAt.empty()))
-            return keepFilesRemain;
-        if (item.outcome == outcomeScheduled)
-            keep = keepUntilRestart;
-    }
-    return keep;
+    if (step.Count(outcomeFailed) > 0 || step.Count(outcomeNotReached) > 0 || step.linkRefusals > 0)
+        return keepFilesRemain;
+    return step.Count(outcomeScheduled) > 0 ? keepUntilRestart : keepNone;
 }
 
 // Tells the reporter a step's end and adds it to the run's outcome.

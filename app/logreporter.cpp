@@ -363,15 +363,13 @@ void CLogReporter::Incomplete(const Reason& reason)
 
 void CLogReporter::StepEnded(const StepResult& step)
 {
-    int counts[kOutcomeCount] = {};
-    for (const ItemResult& item : step.items)
-        ++counts[item.outcome];
     CString line = ":";
     for (int outcome = outcomeRemoved; outcome < kOutcomeCount; ++outcome) {
-        if (counts[outcome] > 0)
-            line += " " + Number(counts[outcome]) + " " + OutcomeWord(static_cast<ItemOutcome>(outcome)) + ",";
+        const int count = step.Count(static_cast<ItemOutcome>(outcome));
+        if (count > 0)
+            line += " " + Number(count) + " " + OutcomeWord(static_cast<ItemOutcome>(outcome)) + ",";
     }
-    if (step.items.empty())
+    if (step.ItemCount() == 0)
         line += " no items,";
     line = line.Left(line.GetLength() - 1);
     // Why the step did less than its list, or what it said at its end (a
