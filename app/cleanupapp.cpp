@@ -34,15 +34,9 @@ KeepRegistrations RegistrationsToKeep(const StepResult& step)
 {
     if (!step.incomplete.empty())
         return keepFilesRemain;
-    KeepRegistrations keep = keepNone;
-    for (const ItemResult& item : step.items) {
-        if (item.outcome == outcomeFailed || item.outcome == outcomeNotReached ||
-            (item.outcome == outcomeRefused && !item.linkAt.empty()))
-            return keepFilesRemain;
-        if (item.outcome == outcomeScheduled)
-            keep = keepUntilRestart;
-    }
-    return keep;
+    if (step.Count(outcomeFailed) > 0 || step.Count(outcomeNotReached) > 0 || step.linkRefusals > 0)
+        return keepFilesRemain;
+    return step.Count(outcomeScheduled) > 0 ? keepUntilRestart : keepNone;
 }
 
 // Tells the reporter a step's end and adds it to the run's outcome.
@@ -176,6 +170,46 @@ void RecordRefusedLine(const RunSwitches& switches, const RunStartedBy& startedB
     }
 }
 
+// The errors of a silent run that shows them in boxes: whether anybody can
+// see a box is asked at the first one, so that a run without an error never
+// loads the window library. Where nobody can, each box's text goes to the
+// standard error instead, as for any run that nobody sees.
+class CBoxesWhereSeen : public CForwardingReporter {
+public:
+    explicit CBoxesWhereSeen(CRunReporter& windows) : CForwardingReporter(windows) {}
+
+    void Notice(const RunNotice& notice) override
+    {
+        if (notice.kind != noticeError || Seen())
+            CForwardingReporter::Notice(notice);
+        else if (m_errors)
+            m_errors->Notice(notice);
+    }
+    void KeyAccessDenied(const CString& keyPath) override
+    {
+        if (Seen())
+            CForwardingReporter::KeyAccessDenied(keyPath);
+        else if (m_errors)
+            m_errors->KeyAccessDenied(keyPath);
+    }
+
+private:
+    BOOL Seen()
+    {
+        if (m_asked)
+            return m_seen;
+        m_asked = TRUE;
+        m_seen = IsWindowStationVisible();
+        if (!m_seen)
+            m_errors = CErrorStreamReporter::Open();
+        return m_seen;
+    }
+
+    BOOL m_asked = FALSE;
+    BOOL m_seen = TRUE;
+    std::unique_ptr<CErrorStreamReporter> m_errors;
+};
+
 } // namespace
 
 RemovalRecord RemovalRecordOf(const RunOutcome& outcome, const CProfile* regInfo, const std::wstring& logPath)
@@ -249,8 +283,12 @@ BOOL CCleanupApp::InitInstance()
     // as SYSTEM), a box would wait for ever: whatever the line asks, the
     // run shows none and tells what a box would have said to the log or the
     // standard error, as a silent run with /exitcode does. The exit code
-    // stays the one the line asks for.
-    const BOOL seen = IsWindowStationVisible();
+    // stays the one the line asks for. Only a line that asks for windows
+    // asks the system now; a silent one that shows its errors asks at its
+    // first box (CBoxesWhereSeen), and one that a log or its exit code
+    // watches shows none either way: a silent run never loads the window
+    // library to ask.
+    const BOOL seen = switches.showUI ? IsWindowStationVisible() : TRUE;
     if (!seen)
         switches.showUI = FALSE;
     startedBy.interactive = switches.showUI;
@@ -287,16 +325,20 @@ BOOL CCleanupApp::InitInstance()
 
     CWindowReporter windows(WindowsShownFor(switches, seen), pParentWnd, switches.preview && switches.showUI);
     windows.ListGoesTo(NarrowToAnsi(switches.logPath));
+    CBoxesWhereSeen silentBoxes(windows);
+    CRunReporter& shown = !switches.showUI && WindowsShownFor(switches, seen) == CWindowReporter::showErrors
+                              ? static_cast<CRunReporter&>(silentBoxes)
+                              : windows;
     // Without a log, what a box would have said goes to the standard error.
     std::unique_ptr<CErrorStreamReporter> errors;
     if (IsUnattended(switches, seen) && !log)
         errors = CErrorStreamReporter::Open();
     std::unique_ptr<CTeeReporter> tee;
     if (log)
-        tee.reset(new CTeeReporter(windows, *log));
+        tee.reset(new CTeeReporter(shown, *log));
     else if (errors)
-        tee.reset(new CTeeReporter(windows, *errors));
-    CRunReporter& reporter = tee ? static_cast<CRunReporter&>(*tee) : windows;
+        tee.reset(new CTeeReporter(shown, *errors));
+    CRunReporter& reporter = tee ? static_cast<CRunReporter&>(*tee) : shown;
 
     // The three-dimensional control look is the platform's own: nothing to enable.
     setlocale(LC_ALL, ".ACP");

@@ -288,7 +288,7 @@ std::wstring ProgramFolderOf(const std::wstring& text)
         // Arguments follow an unquoted program's name, after a space.
         std::wstring lower = path;
         if (!lower.empty())
-            CharLowerBuffW(&lower[0], static_cast<DWORD>(lower.size()));
+            LowerCaseW(&lower[0], static_cast<DWORD>(lower.size()));
         for (size_t exe = lower.find(L".exe"); exe != std::wstring::npos; exe = lower.find(L".exe", exe + 1)) {
             if (exe + 4 == lower.size() || IsSpace(lower[exe + 4])) {
                 path.resize(exe + 4);

@@ -9,6 +9,7 @@
 #include "common/messages.h"
 #include "common/paths.h"
 #include "framework/pathforms.h"
+#include "registry/userhives.h"
 #include "res/resource.h"
 
 namespace {
@@ -51,25 +52,22 @@ CString Number(long long value)
 // administrator rights in full (an elevated token).
 std::wstring AccountText()
 {
-    CUniqueHandle token;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put()))
-        return L"(unknown)";
+    const RunningAccountFacts& facts = RunningAccount();
     std::wstring account = L"(unknown)";
-    BYTE userBuffer[256];
-    DWORD cb = 0;
-    if (GetTokenInformation(token.get(), TokenUser, userBuffer, sizeof userBuffer, &cb)) {
-        const TOKEN_USER* user = reinterpret_cast<const TOKEN_USER*>(userBuffer);
+    if (!facts.sid.empty()) {
         WCHAR name[256] = {0};
         WCHAR domain[256] = {0};
         DWORD cchName = 256;
         DWORD cchDomain = 256;
         SID_NAME_USE use;
-        if (LookupAccountSidW(NULL, user->User.Sid, name, &cchName, domain, &cchDomain, &use))
+        std::vector<BYTE> sid = facts.sid;
+        if (LookupAccountSidW(NULL, sid.data(), name, &cchName, domain, &cchDomain, &use))
             account = std::wstring(domain) + (domain[0] ? L"\\" : L"") + name;
+    } else if (!facts.elevationKnown) {
+        return account;
     }
-    TOKEN_ELEVATION elevation = {};
-    if (GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &cb))
-        account += elevation.TokenIsElevated ? L", elevated" : L", not elevated";
+    if (facts.elevationKnown)
+        account += facts.elevated ? L", elevated" : L", not elevated";
     return account;
 }
 
@@ -365,15 +363,13 @@ void CLogReporter::Incomplete(const Reason& reason)
 
 void CLogReporter::StepEnded(const StepResult& step)
 {
-    int counts[kOutcomeCount] = {};
-    for (const ItemResult& item : step.items)
-        ++counts[item.outcome];
     CString line = ":";
     for (int outcome = outcomeRemoved; outcome < kOutcomeCount; ++outcome) {
-        if (counts[outcome] > 0)
-            line += " " + Number(counts[outcome]) + " " + OutcomeWord(static_cast<ItemOutcome>(outcome)) + ",";
+        const int count = step.Count(static_cast<ItemOutcome>(outcome));
+        if (count > 0)
+            line += " " + Number(count) + " " + OutcomeWord(static_cast<ItemOutcome>(outcome)) + ",";
     }
-    if (step.items.empty())
+    if (step.ItemCount() == 0)
         line += " no items,";
     line = line.Left(line.GetLength() - 1);
     // Why the step did less than its list, or what it said at its end (a

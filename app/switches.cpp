@@ -36,7 +36,7 @@ std::vector<std::wstring> CommandWords(const std::wstring& cmdLine)
 std::wstring LowerWide(std::wstring text)
 {
     if (!text.empty())
-        CharLowerBuffW(&text[0], static_cast<DWORD>(text.size()));
+        LowerCaseW(&text[0], static_cast<DWORD>(text.size()));
     return text;
 }
 

@@ -112,7 +112,9 @@ UINT NoticeStyle(const RunNotice& notice)
     }
 }
 
-CString ProgramVersion()
+namespace {
+
+CString ReadProgramVersion()
 {
     HMODULE module = GetModuleHandleA(NULL);
     HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16));   // RT_VERSION
@@ -131,6 +133,16 @@ CString ProgramVersion()
         return version;
     }
     return "(unknown)";
+}
+
+} // namespace
+
+CString ProgramVersion()
+{
+    // The program's own resource: read once, for the log's header and the
+    // removal record alike.
+    static const CString version = ReadProgramVersion();
+    return version;
 }
 
 CString UtcTimeText(const FILETIME& moment)

@@ -1,5 +1,7 @@
 #include "common/appendfile.h"
 
+#include "framework/cstring.h"
+
 #include <winternl.h>
 
 #include <vector>
@@ -107,7 +109,7 @@ std::wstring Comparable(std::wstring path)
     if (path.size() > 3 && path.back() == L'\\')
         path.pop_back();
     if (!path.empty())
-        CharUpperBuffW(&path[0], static_cast<DWORD>(path.size()));
+        UpperCaseW(&path[0], static_cast<DWORD>(path.size()));
     return path;
 }
 

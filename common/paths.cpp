@@ -20,7 +20,7 @@ void CopyPart(char* dest, int cchDest, LPCSTR src, int cchSrc)
         return;
     LPCSTR end = src;
     while (end < src + cchSrc) {
-        LPCSTR next = CharNextA(end);
+        LPCSTR next = NextChar(end);
         if (next - src > cchDest - 1)
             break;
         end = next;
@@ -92,9 +92,9 @@ std::wstring ShownCase(const std::wstring& path, BOOL lower)
     std::wstring shown = path;
     if (!shown.empty()) {
         if (lower)
-            CharLowerBuffW(&shown[0], static_cast<DWORD>(shown.size()));
+            LowerCaseW(&shown[0], static_cast<DWORD>(shown.size()));
         else
-            CharUpperBuffW(&shown[0], static_cast<DWORD>(shown.size()));
+            UpperCaseW(&shown[0], static_cast<DWORD>(shown.size()));
     }
     return shown;
 }
@@ -197,7 +197,9 @@ CString GetCurrentFolder()
     return CString(buf);
 }
 
-CString GetSystemFolder()
+namespace {
+
+CString ReadSystemFolder()
 {
     char buf[MAX_PATH];
     const UINT cch = GetSystemDirectoryA(buf, MAX_PATH);
@@ -206,14 +208,29 @@ CString GetSystemFolder()
     return StripBackslash(buf);
 }
 
-CString GetExeFolder(BOOL withBackslash)
+CString ReadExePath()
 {
     char buf[MAX_PATH];
     const DWORD cch = GetModuleFileNameA(NULL, buf, MAX_PATH);
     // A full buffer means the name was cut; a cut name has no folder we can trust.
     if (cch == 0 || cch >= MAX_PATH)
         return CString();
-    return GetPathFolder(buf, withBackslash);
+    return CString(buf);
+}
+
+} // namespace
+
+// Neither changes while the process lives: each is asked of the system once.
+CString GetSystemFolder()
+{
+    static const CString folder = ReadSystemFolder();
+    return folder;
+}
+
+CString GetExeFolder(BOOL withBackslash)
+{
+    static const CString path = ReadExePath();
+    return path.IsEmpty() ? CString() : GetPathFolder(path, withBackslash);
 }
 
 void SplitPath(LPCSTR path, char* drive, char* folder, char* name, char* ext, BOOL resolveRelative)
@@ -237,7 +254,7 @@ void SplitPath(LPCSTR path, char* drive, char* folder, char* name, char* ext, BO
         } else if (*q == '.') {
             lastDot = q;
         }
-        q = CharNextA(q);
+        q = NextChar(q);
     }
     LPCSTR end = q;
     LPCSTR nameEnd = lastDot ? lastDot : end;

@@ -26,13 +26,20 @@ char ChangeCase(char ch, BOOL toLower)
             return static_cast<char>(b - ('a' - 'A'));
         return ch;
     }
-    // Single-byte letters beyond ASCII follow the code page's own case table.
-    char buf[2] = {ch, '\0'};
+    // Single-byte letters beyond ASCII follow the code page's own case
+    // table, through the character they stand for.
+    wchar_t wide = 0;
+    if (MultiByteToWideChar(CP_ACP, 0, &ch, 1, &wide, 1) != 1)
+        return ch;
     if (toLower)
-        CharLowerBuffA(buf, 1);
+        LowerCaseW(&wide, 1);
     else
-        CharUpperBuffA(buf, 1);
-    return buf[0];
+        UpperCaseW(&wide, 1);
+    char changed = ch;
+    BOOL lost = FALSE;
+    if (WideCharToMultiByte(CP_ACP, 0, &wide, 1, &changed, 1, NULL, &lost) != 1 || lost)
+        return ch;
+    return changed;
 }
 
 void ChangeCaseInPlace(std::string& s, BOOL toLower)
@@ -239,4 +246,21 @@ CString NarrowToAnsi(const std::wstring& text)
 std::string Utf8FromWide(const std::wstring& text)
 {
     return NarrowTo(CP_UTF8, text);
+}
+
+LPCSTR NextChar(LPCSTR p)
+{
+    return *p ? p + CharLength(p) : p;
+}
+
+void LowerCaseW(wchar_t* text, DWORD cch)
+{
+    if (cch > 0)
+        LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_LOWERCASE, text, static_cast<int>(cch), text, static_cast<int>(cch));
+}
+
+void UpperCaseW(wchar_t* text, DWORD cch)
+{
+    if (cch > 0)
+        LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_UPPERCASE, text, static_cast<int>(cch), text, static_cast<int>(cch));
 }

@@ -88,3 +88,12 @@ std::string Utf8FromWide(const std::wstring& text);
 // Whether the byte at index i of psz starts a character (is not a trail byte).
 // Walks from the start, since a trail byte cannot be told apart on its own.
 BOOL IsCharBoundary(LPCSTR psz, int i);
+// The character after the one at p, a double-byte character stepped over
+// whole (a lead byte before the terminator is one byte on its own); p
+// itself at the terminator.
+LPCSTR NextChar(LPCSTR p);
+// The cch characters of text in lower or upper case, in place, by the
+// system's own case table (the one the file system and the registry
+// compare names by), with no language's rules.
+void LowerCaseW(wchar_t* text, DWORD cch);
+void UpperCaseW(wchar_t* text, DWORD cch);

@@ -95,7 +95,7 @@ std::wstring JoinKeyNames(const KeyNames& names, size_t count)
 std::wstring UpperName(std::wstring name)
 {
     if (!name.empty())
-        CharUpperBuffW(&name[0], static_cast<DWORD>(name.size()));
+        UpperCaseW(&name[0], static_cast<DWORD>(name.size()));
     return name;
 }
 

@@ -92,22 +92,47 @@ LONG ReadUserProfiles(const std::wstring& skipSid, std::vector<UserProfile>* pPr
     return ERROR_SUCCESS;
 }
 
-std::wstring RunningAccountSid()
+namespace {
+
+RunningAccountFacts ReadRunningAccount()
 {
+    RunningAccountFacts facts;
     CUniqueHandle token;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put()))
-        return std::wstring();
+        return facts;
     DWORD cb = 0;
     GetTokenInformation(token.get(), TokenUser, NULL, 0, &cb);
     std::vector<BYTE> buffer(cb ? cb : 1);
-    if (!GetTokenInformation(token.get(), TokenUser, buffer.data(), static_cast<DWORD>(buffer.size()), &cb))
-        return std::wstring();
-    LPWSTR text = NULL;
-    if (!ConvertSidToStringSidW(reinterpret_cast<const TOKEN_USER*>(buffer.data())->User.Sid, &text))
-        return std::wstring();
-    const std::wstring sid = text;
-    LocalFree(text);
-    return sid;
+    if (GetTokenInformation(token.get(), TokenUser, buffer.data(), static_cast<DWORD>(buffer.size()), &cb)) {
+        const PSID sid = reinterpret_cast<const TOKEN_USER*>(buffer.data())->User.Sid;
+        const BYTE* bytes = static_cast<const BYTE*>(sid);
+        facts.sid.assign(bytes, bytes + GetLengthSid(sid));
+        LPWSTR text = NULL;
+        if (ConvertSidToStringSidW(sid, &text)) {
+            facts.sidText = text;
+            LocalFree(text);
+        }
+    }
+    TOKEN_ELEVATION elevation = {};
+    if (GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &cb)) {
+        facts.elevationKnown = TRUE;
+        facts.elevated = elevation.TokenIsElevated != 0;
+    }
+    return facts;
+}
+
+} // namespace
+
+const RunningAccountFacts& RunningAccount()
+{
+    // The token does not change while the run lasts.
+    static const RunningAccountFacts facts = ReadRunningAccount();
+    return facts;
+}
+
+std::wstring RunningAccountSid()
+{
+    return RunningAccount().sidText;
 }
 
 DWORD EnableHivePrivileges()

@@ -32,7 +32,17 @@ struct UserProfile {
 // code of a list that cannot be read.
 LONG ReadUserProfiles(const std::wstring& skipSid, std::vector<UserProfile>* pProfiles);
 
-// The SID of the account the process runs as, "" when it cannot be told.
+// The account the process runs as, read from its token once, when first
+// asked: its SID (empty when it cannot be told), as bytes and as text, and
+// whether the token is elevated (elevationKnown: whether that could be read).
+struct RunningAccountFacts {
+    std::vector<BYTE> sid;
+    std::wstring sidText;
+    BOOL elevationKnown = FALSE;
+    BOOL elevated = FALSE;
+};
+const RunningAccountFacts& RunningAccount();
+// Its SID as text, "" when it cannot be told.
 std::wstring RunningAccountSid();
 
 // Enables the rights to load and unload a hive (backup and restore) for the

@@ -55,15 +55,29 @@ ItemResult ItemFromCode(ItemKind kind, const CString& name, LONG code, BOOL prev
     return MakeItem(kind, outcomeFailed, name, static_cast<DWORD>(code));
 }
 
+void StepResult::Add(const ItemResult& item)
+{
+    ++counts[item.outcome];
+    if (item.outcome == outcomeRefused && !item.linkAt.empty())
+        ++linkRefusals;
+    if (item.outcome == outcomeKept && item.keptUntilRestart)
+        ++keptUntilRestart;
+}
+
+int StepResult::ItemCount() const
+{
+    int total = 0;
+    for (int count : counts)
+        total += count;
+    return total;
+}
+
 void RunOutcome::AddStep(const StepResult& step)
 {
-    for (const ItemResult& item : step.items) {
-        ++counts[item.outcome];
-        if (item.outcome == outcomeRefused && !item.linkAt.empty())
-            ++linkRefusals;
-        if (item.outcome == outcomeKept && item.keptUntilRestart)
-            ++keptUntilRestart;
-    }
+    for (int outcome = outcomeRemoved; outcome < kOutcomeCount; ++outcome)
+        counts[outcome] += step.counts[outcome];
+    linkRefusals += step.linkRefusals;
+    keptUntilRestart += step.keptUntilRestart;
     incomplete.insert(incomplete.end(), step.incomplete.begin(), step.incomplete.end());
 }
 
@@ -120,11 +134,15 @@ ItemResult RemoveOrLookW(const RunContext& ctx, ItemKind kind, const std::wstrin
 
 void RecordItem(const RunContext& ctx, StepResult* pStep, const ItemResult& item)
 {
-    pStep->items.push_back(item);
     // An item of another user's profile says whose it is.
-    if (pStep->items.back().profile.empty())
-        pStep->items.back().profile = pStep->profile;
-    ctx.reporter.Item(pStep->items.back());
+    if (item.profile.empty() && !pStep->profile.empty()) {
+        ItemResult theirs = item;
+        theirs.profile = pStep->profile;
+        ctx.reporter.Item(theirs);
+    } else {
+        ctx.reporter.Item(item);
+    }
+    pStep->Add(item);
 }
 
 StepResult BeginStep(const RunContext& ctx, StepKind kind, const std::wstring& profile)

@@ -1,5 +1,5 @@
 // What one removal run knows and hands to every step, and what each step
-// hands back: the outcome of every item it dealt with.
+// hands back: the items it dealt with, counted by outcome.
 #pragma once
 
 #include <functional>
@@ -75,11 +75,17 @@ ItemResult LinkRefusedItem(ItemKind kind, const CString& name, const std::wstrin
 ItemResult ItemFromCode(ItemKind kind, const CString& name, LONG code, BOOL preview,
                         const std::wstring& linkAt = std::wstring());
 
-// What one step of the run did.
+// What one step of the run did. Each item goes to the reporter as it is
+// dealt with (RecordItem), and the step keeps only its counts: a step over
+// a client of thousands of files holds no more than one over a few.
 struct StepResult {
     StepKind kind = stepNone;
     int code = removeNone;           // the file steps: the engine's RemoveResult
-    std::vector<ItemResult> items;   // every item, in the order dealt with
+    int counts[kOutcomeCount] = {};  // the items, by outcome
+    // Of the refused items, those a link lay on the way to (linkAt).
+    int linkRefusals = 0;
+    // Of the kept items, those kept only until the restart (keptUntilRestart).
+    int keptUntilRestart = 0;
     // What the step notes: why it did less than its list.
     std::vector<Reason> notes;
     // Why items the step should have looked at may remain unseen (a list
@@ -92,6 +98,12 @@ struct StepResult {
     // Whose items the step dealt with, as ItemResult::profile; each item
     // recorded for the step takes it.
     std::wstring profile;
+
+    // Counts the item; RecordItem tells the reporter of it as well.
+    void Add(const ItemResult& item);
+    int Count(ItemOutcome which) const { return counts[which]; }
+    // How many items the step dealt with, whatever became of them.
+    int ItemCount() const;
 };
 
 // Items of the whole run, counted by outcome.
@@ -225,7 +237,7 @@ ItemResult RemoveOrLookW(const RunContext& ctx, ItemKind kind, const std::wstrin
 // codes of the client's installed languages.
 CString ReplaceLanguageTokens(const CString& text, const LanguageTokens& tokens);
 
-// Tells the reporter an item's outcome and adds it to the step's result.
+// Tells the reporter an item's outcome and counts it in the step's result.
 void RecordItem(const RunContext& ctx, StepResult* pStep, const ItemResult& item);
 // A step begun: its result, of whose items (profile, as
 // ItemResult::profile), and the reporter told.

@@ -30,7 +30,7 @@ BOOL IsEntryInsideFolder(const CString& entry)
     CString component;
     LPCSTR p = entry;
     while (*p) {
-        LPCSTR next = CharNextA(p);
+        LPCSTR next = NextChar(p);
         if (next - p == 1 && IsSeparator(*p)) {
             if (IsDotsOnly(component))
                 return FALSE;

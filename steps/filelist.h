@@ -1,7 +1,7 @@
 // The file-list engine: deletes the files that one list names from one
 // folder, telling the run's reporter as it goes (progress, a question for
-// each file that stays, Cancel between files), and adds the outcome of every
-// entry to the step's result.
+// each file that stays, Cancel between files), and counts the outcome of
+// every entry in the step's result.
 #pragma once
 
 #include <string>

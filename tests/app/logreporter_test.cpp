@@ -308,7 +308,7 @@ TEST(LogReader, ReadsEveryLineAsTheReporterWritesIt)
         RunOutcome outcome;
         for (const Case& c : cases) {
             log->Item(c.written);
-            step.items.push_back(c.written);
+            step.Add(c.written);
         }
         log->StepEnded(step);
         outcome.AddStep(step);

@@ -189,9 +189,9 @@ TEST(RemovalRecord, CountsWhatMayRemainAndWhatWaitsForTheRestart)
         outcome.started = TRUE;
         StepResult step;
         for (ItemOutcome item : c.items)
-            step.items.push_back(MakeItem(itemFile, item, "x"));
+            step.Add(MakeItem(itemFile, item, "x"));
         for (int i = 0; i < c.linkRefusals; ++i)
-            step.items.push_back(LinkRefusedItem(itemFile, "y", L"C:\\link"));
+            step.Add(LinkRefusedItem(itemFile, "y", L"C:\\link"));
         if (c.incomplete)
             step.incomplete.push_back(MakeReason(unseenNoFileList, {"ZezurUvur32 Local Files"}));
         outcome.AddStep(step);
@@ -254,9 +254,10 @@ TEST(ExitCodes, OutcomeDecidesTheCodeMostSeriousFirst)
         RunOutcome outcome;
         outcome.started = c.started;
         StepResult step;
-        for (ItemOutcome item : c.items) {
-            step.items.push_back(MakeItem(itemFile, item, "x"));
-            step.items.back().keptUntilRestart = c.keptUntilRestart && item == outcomeKept;
+        for (ItemOutcome each : c.items) {
+            ItemResult item = MakeItem(itemFile, each, "x");
+            item.keptUntilRestart = c.keptUntilRestart && each == outcomeKept;
+            step.Add(item);
         }
         if (c.incomplete)
             step.incomplete.push_back(MakeReason(unseenNoFileList, {"ZezurUvur32 Local Files"}));

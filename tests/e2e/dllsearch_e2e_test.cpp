@@ -18,10 +18,13 @@
 
 #include <windows.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/loadwatch.h"
 #include "support/program.h"
+#include "support/sampleclient.h"
 
 namespace {
 
@@ -132,4 +135,78 @@ TEST_F(PlantedLibraryTest, APlainProgramLoadsThemAndTheProgramNone)
     ASSERT_EQ(3u, program.Boxes().size()) << program.Driver().Transcript();
     EXPECT_EQ(0u, program.Boxes()[0].text.find("Files installed by the ZezurUvur client were not found"))
         << program.Boxes()[0].text;
+}
+
+namespace {
+
+// The libraries a run that shows nothing has no use for: the window,
+// graphics, common-control and shell libraries.
+const char* const kWindowLibraries[] = {"user32.dll", "gdi32.dll", "comctl32.dll", "shell32.dll"};
+
+std::string Listed(const std::vector<std::string>& names)
+{
+    std::string list;
+    for (const std::string& name : names)
+        list += name + " ";
+    return list;
+}
+
+} // namespace
+
+// A silent run loads none of them, logged or not, while it removes the
+// sample client; a run over every user takes the shell library for the
+// all-users folders. The control: a silent run that is about to show an
+// error box loads the window library to ask whether anybody can see it
+// (here nobody can, so the box's text goes to the standard error and the
+// run ends), so the watch sees a library that is loaded.
+TEST(LibrariesOfARun, ASilentRunLoadsNoWindowOrShellLibrary)
+{
+    struct Case {
+        const char* what;
+        const wchar_t* arguments;
+        bool installed;           // the sample client, and its information file beside the program
+        const wchar_t* desktop;   // nullptr: the test's own
+        std::vector<std::string> loaded;     // of kWindowLibraries, what the run needs
+        std::vector<std::string> notLoaded;  // the rest of them, but for what those import in turn
+    };
+    const std::vector<std::string> all(std::begin(kWindowLibraries), std::end(kWindowLibraries));
+    const Case cases[] = {
+        {"silent", L"/noui", true, nullptr, {}, all},
+        {"silent, logged, its exit code asked", L"/noui /exitcode \"/log=C:\\zu-libraries.log\"", true, nullptr, {},
+         all},
+        {"silent, every user", L"/noui /allusers /exitcode", true, nullptr, {"shell32.dll"}, {"comctl32.dll"}},
+        {"silent, an error box where nobody can see it", L"/noui", false, L"Service-0x0-3e7$\\Default",
+         {"user32.dll"}, {"shell32.dll", "comctl32.dll"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        const std::string folder = temp / "ZU Removal";
+        const ProgramRun program(folder);
+        if (c.installed) {
+            const std::string sample = WindowsPathFromEnv("CLEANUP_SAMPLE_PRG");
+            ASSERT_TRUE(!sample.empty() && CopyFileA(sample.c_str(), (folder + "\\dizore.prg").c_str(), FALSE))
+                << "cannot copy the sample's information file (set CLEANUP_SAMPLE_PRG)";
+            InstallSampleClient();
+        }
+        CUniqueStation station;
+        if (c.desktop) {
+            station.reset(CreateWindowStationW(L"Service-0x0-3e7$", 0, WINSTA_ALL_ACCESS, NULL));
+            ASSERT_TRUE(station) << "cannot make the service window station: error " << GetLastError();
+        }
+        const std::string exe = program.ExePath();
+        const WatchedRun run =
+            RunWatchingLibraries(L"\"" + std::wstring(exe.begin(), exe.end()) + L"\" " + c.arguments, folder, c.desktop);
+        if (c.installed) {
+            EXPECT_FALSE(FileExists(SampleClientFolder() + "\\RurAzed.exe")) << "the run did not remove the client";
+            UninstallSampleClient();
+        }
+        DeleteFileA("C:\\zu-libraries.log");
+        EXPECT_EQ(0, run.exitCode);
+        EXPECT_TRUE(run.Loaded("kernel32.dll")) << "the watch saw no library: " << Listed(run.libraries);
+        for (const std::string& library : c.loaded)
+            EXPECT_TRUE(run.Loaded(library)) << library << " not loaded: " << Listed(run.libraries);
+        for (const std::string& library : c.notLoaded)
+            EXPECT_FALSE(run.Loaded(library)) << library << " loaded: " << Listed(run.libraries);
+    }
 }

@@ -6,6 +6,7 @@
 // application's to test.
 #include <gtest/gtest.h>
 
+#include "app/logwords.h"
 #include "common/paths.h"
 #include "steps/filelist.h"
 #include "support/recordingreporter.h"
@@ -90,7 +91,7 @@ TEST_F(FileListTest, NullListDoesNothingAndTellsNothing)
     reporter.Clear();
     EXPECT_EQ(removeNoList, RemoveFileList(run, NULL, UpperAscii(folder).c_str(), stepClientFiles, &lastStep));
     EXPECT_TRUE(reporter.Events().empty());
-    EXPECT_TRUE(lastStep.items.empty());
+    EXPECT_EQ(0, lastStep.ItemCount());
 }
 
 TEST_F(FileListTest, AnEmptyListBeginsAndEndsItsFiles)
@@ -107,7 +108,7 @@ TEST_F(FileListTest, WithoutAProgressDisplayNoEntryIsLookedAt)
     reporter.FailProgress();
     EXPECT_EQ(removeNoProgress, Remove({"a.dll"}));
     EXPECT_EQ((std::vector<std::string>{kFiles + " (no progress)"}), reporter.Events());
-    EXPECT_TRUE(lastStep.items.empty());
+    EXPECT_EQ(0, lastStep.ItemCount());
     EXPECT_TRUE(FileExists(folder + "a.dll"));
 }
 
@@ -128,8 +129,8 @@ TEST_F(FileListTest, PresentEntriesAreRemovedAndToldInOrder)
     const std::vector<std::string> want =
         Concat({{kFiles}, Removed("a.dll", 3), Missing("missing.dll", 3), Removed("C.Dll", 3), {"files ended"}});
     EXPECT_EQ(want, reporter.Events());
-    ASSERT_EQ(3u, lastStep.items.size());
-    EXPECT_EQ(itemFile, lastStep.items[0].kind);
+    ASSERT_EQ(3u, reporter.Items().size());
+    EXPECT_EQ(itemFile, reporter.Items()[0].kind);
     EXPECT_FALSE(FileExists(folder + "a.dll"));
     EXPECT_FALSE(FileExists(folder + "C.Dll"));
     EXPECT_TRUE(FileExists(folder + "kept.dll"));
@@ -173,8 +174,8 @@ TEST_F(FileListTest, ALockedFileAsksAndTheListGoesOnOnlyWhenTold)
             want = Concat({want, {"item not-reached " + lower + "b.dll", "item not-reached " + lower + "c.dll"}});
         want.push_back("files ended");
         EXPECT_EQ(want, reporter.Events());
-        ASSERT_EQ(3u, lastStep.items.size());
-        EXPECT_NE(0u, lastStep.items[0].error);
+        ASSERT_EQ(3u, reporter.Items().size());
+        EXPECT_NE(0u, reporter.Items()[0].error);
         DeleteFileA((folder + "b.dll").c_str());
         DeleteFileA((folder + "c.dll").c_str());
     }
@@ -215,7 +216,7 @@ TEST_F(FileListTest, CancelLeavesTheRestUnreachedAndTheListNotAllRemoved)
         }
         want.push_back("files ended, cancelled");
         EXPECT_EQ(want, reporter.Events());
-        EXPECT_EQ(names.size(), lastStep.items.size());
+        EXPECT_EQ(names.size(), reporter.Items().size());
     }
 }
 
@@ -275,8 +276,8 @@ TEST_F(FileListTest, TokensAreReplacedInTheEntryNotInTheFolder)
     EXPECT_FALSE(FileExists(langFolder + "zuus.dll"));
     EXPECT_TRUE(FileExists(lookalike + "zuus.dll"));
     EXPECT_EQ(UpperAscii(langFolder), reporter.LastFolder());
-    ASSERT_EQ(1u, lastStep.items.size());
-    EXPECT_EQ(LowerAscii(langFolder) + "zuus.dll", std::string(lastStep.items[0].name));
+    ASSERT_EQ(1u, reporter.Items().size());
+    EXPECT_EQ(LowerAscii(langFolder) + "zuus.dll", std::string(reporter.Items()[0].name));
 }
 
 TEST_F(FileListTest, EntryWithASubFolderIsDeletedFromThatSubFolder)
@@ -337,11 +338,12 @@ TEST_F(FileListTest, EntryReachingOutsideTheFolderIsNeverDeleted)
             EXPECT_EQ(removeAll, Remove({c.entry, "b.dll"}));
             EXPECT_EQ(targetExists, FileExists(target));
             EXPECT_FALSE(FileExists(folder + "b.dll"));   // the run went on
-            ASSERT_EQ(2u, lastStep.items.size());
-            EXPECT_EQ(outcomeRefused, lastStep.items[0].outcome);
-            EXPECT_EQ(refusedOutsideFolder, lastStep.items[0].why.id);
-            EXPECT_TRUE(lastStep.items[0].linkAt.empty());
-            EXPECT_EQ(outcomeRemoved, lastStep.items[1].outcome);
+            const std::vector<ItemResult>& items = reporter.Items();
+            ASSERT_EQ(2u, items.size());
+            EXPECT_EQ(outcomeRefused, items[0].outcome);
+            EXPECT_EQ(refusedOutsideFolder, items[0].why.id);
+            EXPECT_TRUE(items[0].linkAt.empty());
+            EXPECT_EQ(outcomeRemoved, items[1].outcome);
             const std::string shown = LowerAscii(folder + c.entry);
             const std::vector<std::string> want = Concat({{kFiles, std::string("looking ") + c.entry,
                                                            "item refused " + shown, "ask refused " + shown + ": yes",
@@ -379,15 +381,46 @@ TEST_F(FileListTest, OnlyARefusalAtALinkMakesTheResultPartial)
         MakeFiles({"b.dll"});
         EXPECT_EQ(c.want, Remove(c.entries));
         EXPECT_EQ(c.entries[1] == "b.dll", !FileExists(folder + "b.dll"));
-        ASSERT_EQ(2u, lastStep.items.size());
-        EXPECT_EQ(outcomeRefused, lastStep.items[0].outcome);
-        EXPECT_EQ(c.linkAt, !lastStep.items[0].linkAt.empty());
+        const std::vector<ItemResult>& items = reporter.Items();
+        ASSERT_EQ(2u, items.size());
+        EXPECT_EQ(outcomeRefused, items[0].outcome);
+        EXPECT_EQ(c.linkAt, !items[0].linkAt.empty());
         // Either refusal is asked about, and without an answer the list goes on.
         ASSERT_GE(reporter.Events().size(), 4u);
         EXPECT_EQ("ask refused " + LowerAscii(folder + c.entries[0]) + ": not asked", reporter.Events()[3]);
         DeleteFileA((folder + "b.dll").c_str());
     }
     EXPECT_TRUE(FileExists(decoy));
+}
+
+// The step keeps no item, only counts of them: those of the items it told,
+// outcome by outcome, with a refusal at a link told apart from one of the
+// list's own.
+TEST_F(FileListTest, TheStepCountsTheItemsItTold)
+{
+    WriteTextFile(temp / "Elsewhere\\c.dll", "not ours");
+    const UnixLink link(folder + "Linked", temp / "Elsewhere");
+    ASSERT_TRUE(link.IsMade());
+    MakeFiles({"a.dll", "held.dll", "b.dll"});
+    // Cancelled before the sixth entry: it and the one after are not reached.
+    reporter.CancelFrom(6);
+    {
+        HeldFile held(folder + "held.dll");
+        EXPECT_EQ(removePartial,
+                  Remove({"a.dll", "gone.dll", "Linked\\c.dll", "..\\out.dll", "held.dll", "b.dll", "d.dll"}));
+    }
+    const RecordingReporter::Tally told = RecordingReporter::TallyOf(reporter.Items());
+    // removed, missing, failed, refused, at-restart, would-remove, not-reached, kept
+    const int want[kOutcomeCount] = {1, 1, 1, 2, 0, 0, 2, 0};
+    for (int outcome = outcomeRemoved; outcome < kOutcomeCount; ++outcome) {
+        SCOPED_TRACE(OutcomeWord(static_cast<ItemOutcome>(outcome)));
+        EXPECT_EQ(want[outcome], told.counts[outcome]);
+        EXPECT_EQ(told.counts[outcome], lastStep.Count(static_cast<ItemOutcome>(outcome)));
+    }
+    EXPECT_EQ(1, told.linkRefusals);
+    EXPECT_EQ(told.linkRefusals, lastStep.linkRefusals);
+    EXPECT_EQ(0, lastStep.keptUntilRestart);
+    EXPECT_EQ(static_cast<int>(reporter.Items().size()), lastStep.ItemCount());
 }
 
 // A preview looks where a removal deletes: the same entries, each told as

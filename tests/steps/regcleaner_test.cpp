@@ -75,6 +75,7 @@ protected:
         const RunContext& ctx = start.ctx;
         const StepResult step = hive ? CRegCleaner(ctx, hive).Run() : CRegCleaner(ctx, keep).Run();
         m_told.insert(m_told.end(), reporter.Events().begin(), reporter.Events().end());
+        m_items = reporter.Items();
         return step;
     }
 
@@ -102,6 +103,7 @@ protected:
 
     ScratchKey m_scratch;
     std::vector<std::string> m_told;   // what every run so far told
+    std::vector<ItemResult> m_items;   // the items the last run told, whole
     const std::string m_infoPath = ExeFolder() + "\\" + kInfoFileName;
     std::string m_clientFolder;
 };
@@ -391,16 +393,16 @@ TEST_F(RegCleanerTest, EachKeyAndValueIsReportedAndAPreviewFindsTheSame)
         SetRegString(HKEY_CURRENT_USER, Sub("Values"), "v", "1");
         SetRegString(HKEY_CURRENT_USER, Sub("Values"), "", "1");
 
-        const StepResult step = RunCleaner(preview);
+        RunCleaner(preview);
 
-        ASSERT_EQ(want.size(), step.items.size());
+        ASSERT_EQ(want.size(), m_items.size());
         for (size_t i = 0; i < want.size(); ++i) {
             SCOPED_TRACE(want[i].name);
-            EXPECT_EQ(want[i].kind, step.items[i].kind);
-            EXPECT_EQ(want[i].name, std::string(step.items[i].name));
+            EXPECT_EQ(want[i].kind, m_items[i].kind);
+            EXPECT_EQ(want[i].name, std::string(m_items[i].name));
             const ItemOutcome outcome =
                 preview && want[i].outcome == outcomeRemoved ? outcomeWouldRemove : want[i].outcome;
-            EXPECT_EQ(outcome, step.items[i].outcome);
+            EXPECT_EQ(outcome, m_items[i].outcome);
         }
         EXPECT_EQ(preview, RegKeyExists(HKEY_CURRENT_USER, Sub("Tree\\Sub")));
         ExpectValues(preview, "Values", {"v", ""});
@@ -433,11 +435,11 @@ TEST_F(RegCleanerTest, AnEntryBehindALinkOutOfTheHiveIsRefusedAndItsItemsMayRema
         SCOPED_TRACE(preview ? "preview" : "removal");
         const StepResult step = RunCleaner(preview);
 
-        ASSERT_EQ(names.size(), step.items.size());
+        ASSERT_EQ(names.size(), m_items.size());
         for (size_t i = 0; i < names.size(); ++i) {
-            EXPECT_EQ(names[i], std::string(step.items[i].name));
-            EXPECT_EQ(outcomeRefused, step.items[i].outcome);
-            EXPECT_EQ(linkAt[i], UpperAscii(Utf8Text(step.items[i].linkAt)));
+            EXPECT_EQ(names[i], std::string(m_items[i].name));
+            EXPECT_EQ(outcomeRefused, m_items[i].outcome);
+            EXPECT_EQ(linkAt[i], UpperAscii(Utf8Text(m_items[i].linkAt)));
         }
         RunOutcome outcome;
         outcome.started = TRUE;
@@ -487,19 +489,25 @@ TEST_F(RegCleanerTest, TheClientsRegistrationsStayWhileItsFilesAreNotAllGone)
         EXPECT_EQ(kept, RegValueExists(HKEY_LOCAL_MACHINE, valueEntry, "DisplayName"));
         EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, deeper));
         EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, Sub("Uninstall\\ZezurUvur5")));
-        ASSERT_EQ(5u, step.items.size());
+        ASSERT_EQ(5u, m_items.size());
         // The registration by which a later run finds the folder, and the
         // entries by which inventories see the client.
         const ReasonId why[] = {keptFindsFolder, keptShowsInstalled, keptShowsInstalled};
         for (size_t i = 0; i < 3; ++i) {
-            const ItemResult& item = step.items[i];
+            const ItemResult& item = m_items[i];
             SCOPED_TRACE(static_cast<LPCSTR>(item.name));
             EXPECT_EQ(kept ? outcomeKept : outcomeRemoved, item.outcome);
             EXPECT_EQ(c.keep == keepUntilRestart, item.keptUntilRestart != FALSE);
             EXPECT_EQ(kept ? why[i] : reasonNone, item.why.id);
         }
-        EXPECT_EQ(outcomeRemoved, step.items[3].outcome);
-        EXPECT_EQ(outcomeRemoved, step.items[4].outcome);
+        EXPECT_EQ(outcomeRemoved, m_items[3].outcome);
+        EXPECT_EQ(outcomeRemoved, m_items[4].outcome);
+        // The step counts the kept as it told them, those until the restart
+        // apart: the run's outcome is read from these counts.
+        const RecordingReporter::Tally told = RecordingReporter::TallyOf(m_items);
+        EXPECT_EQ(told.counts[outcomeKept], step.Count(outcomeKept));
+        EXPECT_EQ(told.keptUntilRestart, step.keptUntilRestart);
+        EXPECT_EQ(c.keep == keepUntilRestart ? 3 : 0, step.keptUntilRestart);
     }
     for (const std::string& key : {appPaths, entry, valueEntry, uninstall + "ZezurUvurKeepTest3"})
         DeleteRegKeyTree(HKEY_LOCAL_MACHINE, key);
@@ -529,7 +537,7 @@ TEST_F(RegCleanerTest, InAUsersHiveOnlyTheUsersEntriesGoAndOnlyThere)
     CUniqueKey hive;
     ASSERT_EQ(ERROR_SUCCESS,
               RegOpenKeyExA(HKEY_CURRENT_USER, hiveScratch.SubKey().c_str(), 0, KEY_ALL_ACCESS, hive.put()));
-    const StepResult step = RunCleanerInHive(hive.get());
+    RunCleanerInHive(hive.get());
     const bool machineTreeStayed = RegKeyExists(HKEY_LOCAL_MACHINE, machineTree);
     DeleteRegKeyTree(HKEY_LOCAL_MACHINE, m_scratch.SubKey());
 
@@ -542,7 +550,7 @@ TEST_F(RegCleanerTest, InAUsersHiveOnlyTheUsersEntriesGoAndOnlyThere)
     EXPECT_TRUE(machineTreeStayed);
 
     std::vector<std::string> told;
-    for (const ItemResult& item : step.items)
+    for (const ItemResult& item : m_items)
         told.push_back(std::string(OutcomeWord(item.outcome)) + " " + static_cast<LPCSTR>(item.name));
     const std::vector<std::string> want = {
         "removed " + KeyPath("App"),

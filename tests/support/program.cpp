@@ -6,8 +6,6 @@
 
 namespace {
 const DWORD kRunTimeoutMs = 60000;
-
-typedef CUniqueAny<HWINSTA, decltype(&CloseWindowStation), CloseWindowStation> CUniqueStation;
 } // namespace
 
 ProgramRun::ProgramRun(const std::string& folder, const std::string& exeName)

@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "driver/uidriver.h"
+#include "framework/handles.h"
 #include "support/scratch.h"
+
+// A window station the test made (RunUnseenW's, one nobody can see).
+typedef CUniqueAny<HWINSTA, decltype(&CloseWindowStation), CloseWindowStation> CUniqueStation;
 
 class ProgramRun {
 public:

@@ -44,6 +44,7 @@ void RecordingReporter::Clear()
     m_events.clear();
     m_notices.clear();
     m_incompletes.clear();
+    m_items.clear();
     m_lastFolder.clear();
     m_nextAnswer = 0;
     m_lookedFor = 0;
@@ -130,8 +131,20 @@ int RecordingReporter::AskToGoOn(const FileRef& /*file*/, const ItemResult& item
     return answer;
 }
 
+RecordingReporter::Tally RecordingReporter::TallyOf(const std::vector<ItemResult>& items)
+{
+    Tally tally;
+    for (const ItemResult& item : items) {
+        ++tally.counts[item.outcome];
+        tally.linkRefusals += item.outcome == outcomeRefused && !item.linkAt.empty();
+        tally.keptUntilRestart += item.outcome == outcomeKept && item.keptUntilRestart;
+    }
+    return tally;
+}
+
 void RecordingReporter::Item(const ItemResult& item)
 {
+    m_items.push_back(item);
     m_events.push_back(std::string("item ") + OutcomeWord(item.outcome) + " " + std::string(item.name));
 }
 

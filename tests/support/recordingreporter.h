@@ -36,6 +36,16 @@ public:
     // The notices and the reasons for what was unseen, whole, in order.
     const std::vector<RunNotice>& Notices() const { return m_notices; }
     const std::vector<Reason>& Incompletes() const { return m_incompletes; }
+    // Every item told, whole, in order: the test's own record of them, as
+    // the run keeps only their counts.
+    const std::vector<ItemResult>& Items() const { return m_items; }
+    // Items counted here, by outcome, as a step's result counts them.
+    struct Tally {
+        int counts[kOutcomeCount] = {};
+        int linkRefusals = 0;
+        int keptUntilRestart = 0;
+    };
+    static Tally TallyOf(const std::vector<ItemResult>& items);
     // The folder of the last file looked for or removed, as the engine gave it.
     const std::string& LastFolder() const { return m_lastFolder; }
     // Forgets what was recorded (not the script).
@@ -71,6 +81,7 @@ private:
     std::vector<std::string> m_events;
     std::vector<RunNotice> m_notices;
     std::vector<Reason> m_incompletes;
+    std::vector<ItemResult> m_items;
     std::string m_lastFolder;
     std::vector<int> m_answers;
     size_t m_nextAnswer = 0;
