@@ -121,6 +121,7 @@ DWORD ReadProfileBytes(LPCSTR filePath, std::string* bytes, ProfileSource* pSour
 DWORD CProfile::Read(LPCSTR filePath)
 {
     m_sections.clear();
+    std::wstring().swap(m_text);
     m_source = ProfileSource();
     std::string bytes;
     ProfileSource source;
@@ -128,14 +129,15 @@ DWORD CProfile::Read(LPCSTR filePath)
     if (error != ERROR_SUCCESS)
         return error;
     m_source = source;
-    const std::wstring text = DecodeText(bytes);
+    m_text = DecodeText(bytes);
     std::string().swap(bytes);   // the raw copy goes before the parsed one is built
-    Parse(text);
+    Parse();
     return ERROR_SUCCESS;
 }
 
-void CProfile::Parse(const std::wstring& text)
+void CProfile::Parse()
 {
+    const std::wstring& text = m_text;
     // Lines before the first section header belong to a nameless section.
     m_sections.push_back(Section());
     const size_t end = text.size();
@@ -171,7 +173,6 @@ void CProfile::Parse(const std::wstring& text)
         }
 
         Key key;
-        key.hasValue = false;
         size_t nameEnd = lineEnd;
         const size_t equals = text.find(L'=', start);
         if (equals != std::wstring::npos && equals < lineEnd) {
@@ -181,15 +182,17 @@ void CProfile::Parse(const std::wstring& text)
                 --nameEnd;
             while (valueStart < lineEnd && IsBlank(text[valueStart]))
                 ++valueStart;
-            key.value = text.substr(valueStart, lineEnd - valueStart);
+            key.valueAt = valueStart;
+            key.valueLength = lineEnd - valueStart;
             key.hasValue = true;
         }
-        key.name = text.substr(start, nameEnd - start);
+        key.nameAt = start;
+        key.nameLength = nameEnd - start;
         // A nameless key is kept only after a named one (or first).
-        if (!key.name.empty() || !anyKey || previousNamed) {
+        if (key.nameLength > 0 || !anyKey || previousNamed) {
             m_sections.back().keys.push_back(key);
             anyKey = true;
-            previousNamed = !key.name.empty();
+            previousNamed = key.nameLength > 0;
         }
     }
 }
@@ -209,24 +212,24 @@ BOOL CProfile::KeyNames(LPCSTR sectionName, std::vector<CString>* names) const
     if (!section)
         return FALSE;
     for (const Key& key : section->keys) {
-        if (key.name.empty() && !key.hasValue)
+        if (key.nameLength == 0 && !key.hasValue)
             continue;
-        if (!key.name.empty() && key.name[0] == L';')
+        if (key.nameLength > 0 && m_text[key.nameAt] == L';')
             continue;   // a comment
         if (!key.hasValue)
             continue;
-        if (key.name.empty())
+        if (key.nameLength == 0)
             break;   // in a names list an empty name ends the list
-        names->push_back(Narrow(key.name));
+        names->push_back(Narrow(NameOf(key)));
     }
     return TRUE;
 }
 
-CString CProfile::ValueOf(const Key* key, LPCSTR defaultValue)
+CString CProfile::ValueOf(const Key* key, LPCSTR defaultValue) const
 {
     if (!key || !key->hasValue)
         return defaultValue;
-    std::wstring value = key->value;
+    std::wstring value = m_text.substr(key->valueAt, key->valueLength);
     // One pair of enclosing quotes, single or double, is taken off.
     if (value.size() >= 2 && (value[0] == L'"' || value[0] == L'\'') && value.back() == value[0])
         value = value.substr(1, value.size() - 2);
@@ -241,7 +244,7 @@ CString CProfile::Value(LPCSTR sectionName, LPCSTR keyName, LPCSTR defaultValue)
         return defaultValue;
     // The first key of that name counts (a nameless one too).
     for (const Key& key : section->keys) {
-        if (key.name.size() == wantedKey.size() && Upper(key.name) == wantedKey)
+        if (key.nameLength == wantedKey.size() && Upper(NameOf(key)) == wantedKey)
             return ValueOf(&key, defaultValue);
     }
     return defaultValue;
@@ -257,7 +260,7 @@ BOOL CProfile::Entries(LPCSTR sectionName, std::vector<std::pair<CString, CStrin
     std::unordered_map<std::wstring, const Key*> firstOfName;
     if (section) {
         for (const Key& key : section->keys)
-            firstOfName.emplace(Upper(key.name), &key);
+            firstOfName.emplace(Upper(NameOf(key)), &key);
     }
     for (const CString& name : names) {
         const auto found = firstOfName.find(Upper(Wide(name)));

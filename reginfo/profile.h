@@ -42,20 +42,26 @@ public:
     BOOL Entries(LPCSTR section, std::vector<std::pair<CString, CString>>* entries, LPCSTR defaultValue) const;
 
 private:
+    // A key by where its name and value lie in the file's text, which the
+    // profile keeps: ten thousand keys cost their text and little more.
     struct Key {
-        std::wstring name;
-        std::wstring value;
-        bool hasValue;
+        size_t nameAt = 0;
+        size_t nameLength = 0;
+        size_t valueAt = 0;
+        size_t valueLength = 0;
+        bool hasValue = false;
     };
     struct Section {
         std::wstring name;
         std::vector<Key> keys;
     };
 
-    void Parse(const std::wstring& text);
+    void Parse();
     const Section* FindSection(const std::wstring& name) const;
-    static CString ValueOf(const Key* key, LPCSTR defaultValue);
+    std::wstring NameOf(const Key& key) const { return m_text.substr(key.nameAt, key.nameLength); }
+    CString ValueOf(const Key* key, LPCSTR defaultValue) const;
 
+    std::wstring m_text;   // the file's text, decoded
     std::vector<Section> m_sections;
     ProfileSource m_source;
 };
