@@ -3,7 +3,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <utility>
 #include <vector>
 
 #include "reginfo/inientry.h"
@@ -24,14 +23,11 @@ CString EmptyMarked(const CString& value)
     return value;
 }
 
-// The names of a section that has keys. FALSE for a missing section or one
-// without keys, and a first key really named "<EMPTY>", which cannot be told
-// from the reader's default.
-BOOL SectionNames(const CProfile& file, LPCSTR section, std::vector<CString>* names)
+// Whether the first name of a section is really named "<EMPTY>", which
+// cannot be told from the reader's default: such a list is taken as none.
+BOOL IsEmptyMark(const CString& firstName)
 {
-    if (!file.KeyNames(section, names) || names->empty())
-        return FALSE;
-    return (*names)[0].CompareNoCase(kIniEmpty) != 0;
+    return firstName.CompareNoCase(kIniEmpty) == 0;
 }
 
 } // namespace
@@ -43,31 +39,49 @@ CString IniValue(const CProfile& file, LPCSTR section, LPCSTR key)
 
 BOOL IniKeyNames(const CProfile& file, CStringList* names, LPCSTR section)
 {
-    std::vector<CString> read;
-    if (!SectionNames(file, section, &read))
-        return FALSE;
-    for (const CString& name : read)
+    // The names go straight into the list: a section of ten thousand files
+    // is not held twice.
+    BOOL any = FALSE;
+    BOOL refused = FALSE;
+    const BOOL found = file.KeyNames(section, [&](const CString& name) {
+        if (!any && IsEmptyMark(name)) {
+            refused = TRUE;
+            return false;
+        }
+        any = TRUE;
         names->AddTail(name);
-    return TRUE;
+        return true;
+    });
+    return found && any && !refused;
 }
 
 BOOL IniEntries(const CProfile& file, CObList* entries, LPCSTR section)
 {
-    std::vector<CString> read;
-    std::vector<std::pair<CString, CString>> values;
-    if (!SectionNames(file, section, &read) || !file.Entries(section, &values, kIniEmpty))
-        return FALSE;
-    for (const auto& value : values) {
-        // The entries appended so far stay in the list; its owner deletes them.
-        std::unique_ptr<CIniEntry> entry(new (std::nothrow) CIniEntry);
-        if (!entry)
-            return FALSE;
-        entry->m_strSection = section;
-        entry->m_strKey = value.first;
-        entry->m_strValue = EmptyMarked(value.second);
-        entries->AddTail(entry.release());
-    }
-    return TRUE;
+    BOOL any = FALSE;
+    BOOL refused = FALSE;
+    const BOOL found = file.Entries(
+        section,
+        [&](const CString& name, const CString& value) {
+            if (!any && IsEmptyMark(name)) {
+                refused = TRUE;
+                return false;
+            }
+            // The entries appended so far stay in the list; its owner
+            // deletes them.
+            std::unique_ptr<CIniEntry> entry(new (std::nothrow) CIniEntry);
+            if (!entry) {
+                refused = TRUE;
+                return false;
+            }
+            any = TRUE;
+            entry->m_strSection = section;
+            entry->m_strKey = name;
+            entry->m_strValue = EmptyMarked(value);
+            entries->AddTail(entry.release());
+            return true;
+        },
+        kIniEmpty);
+    return found && any && !refused;
 }
 
 std::vector<CString> SplitListItems(const CString& list)

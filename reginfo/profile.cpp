@@ -1,6 +1,7 @@
 #include "reginfo/profile.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <numeric>
 
 #include "common/sha256.h"
 
@@ -94,6 +95,11 @@ DWORD ReadProfileBytes(LPCSTR filePath, std::string* bytes, ProfileSource* pSour
     // The digest is taken of each chunk as it comes: the bytes parsed, not
     // the file read again later, which another program may have changed.
     CSha256 digest;
+    // Room for the whole file at once: a string grown chunk by chunk could
+    // hold twice the file while its text is decoded beside it.
+    LARGE_INTEGER size = {};
+    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && static_cast<ULONGLONG>(size.QuadPart) < bytes->max_size())
+        bytes->reserve(static_cast<size_t>(size.QuadPart));
     char chunk[65536];
     DWORD cbRead = 0;
     DWORD error = ERROR_SUCCESS;
@@ -116,11 +122,25 @@ DWORD ReadProfileBytes(LPCSTR filePath, std::string* bytes, ProfileSource* pSour
     return error;
 }
 
+// How many lines text holds at most, as Parse splits it: a run of line
+// breaks, however long, ends one line.
+size_t LineCount(const std::wstring& text)
+{
+    size_t lines = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool isBreak = text[i] == L'\n' || text[i] == L'\r';
+        const bool nextIsBreak = i + 1 < text.size() && (text[i + 1] == L'\n' || text[i + 1] == L'\r');
+        lines += isBreak && !nextIsBreak;
+    }
+    return lines;
+}
+
 } // namespace
 
 DWORD CProfile::Read(LPCSTR filePath)
 {
     m_sections.clear();
+    std::vector<Key>().swap(m_keys);
     std::wstring().swap(m_text);
     m_source = ProfileSource();
     std::string bytes;
@@ -128,9 +148,14 @@ DWORD CProfile::Read(LPCSTR filePath)
     const DWORD error = ReadProfileBytes(filePath, &bytes, &source);
     if (error != ERROR_SUCCESS)
         return error;
-    m_source = source;
     m_text = DecodeText(bytes);
     std::string().swap(bytes);   // the raw copy goes before the parsed one is built
+    // A key's place in the text is kept in 32 bits.
+    if (m_text.size() >= Key::kNoValue) {
+        std::wstring().swap(m_text);
+        return ERROR_FILE_TOO_LARGE;
+    }
+    m_source = source;
     Parse();
     return ERROR_SUCCESS;
 }
@@ -138,6 +163,9 @@ DWORD CProfile::Read(LPCSTR filePath)
 void CProfile::Parse()
 {
     const std::wstring& text = m_text;
+    // Every key is one line: the list is made as large as it can become
+    // once, not grown to twice what it holds.
+    m_keys.reserve(LineCount(text));
     // Lines before the first section header belong to a nameless section.
     m_sections.push_back(Section());
     const size_t end = text.size();
@@ -166,6 +194,7 @@ void CProfile::Parse()
             if (close > start) {
                 Section section;
                 section.name = text.substr(start + 1, close - start - 1);
+                section.firstKey = static_cast<std::uint32_t>(m_keys.size());
                 m_sections.push_back(section);
                 anyKey = false;
                 continue;
@@ -182,15 +211,15 @@ void CProfile::Parse()
                 --nameEnd;
             while (valueStart < lineEnd && IsBlank(text[valueStart]))
                 ++valueStart;
-            key.valueAt = valueStart;
-            key.valueLength = lineEnd - valueStart;
-            key.hasValue = true;
+            key.valueAt = static_cast<std::uint32_t>(valueStart);
+            key.valueLength = static_cast<std::uint32_t>(lineEnd - valueStart);
         }
-        key.nameAt = start;
-        key.nameLength = nameEnd - start;
+        key.nameAt = static_cast<std::uint32_t>(start);
+        key.nameLength = static_cast<std::uint32_t>(nameEnd - start);
         // A nameless key is kept only after a named one (or first).
         if (key.nameLength > 0 || !anyKey || previousNamed) {
-            m_sections.back().keys.push_back(key);
+            m_keys.push_back(key);
+            ++m_sections.back().keyCount;
             anyKey = true;
             previousNamed = key.nameLength > 0;
         }
@@ -206,28 +235,34 @@ const CProfile::Section* CProfile::FindSection(const std::wstring& name) const
     return nullptr;
 }
 
-BOOL CProfile::KeyNames(LPCSTR sectionName, std::vector<CString>* names) const
+void CProfile::ForEachListed(const Section& section, const std::function<bool(const Key&)>& take) const
+{
+    const Key* keys = KeysOf(section);
+    for (std::uint32_t i = 0; i < section.keyCount; ++i) {
+        const Key& key = keys[i];
+        if (key.nameLength > 0 && m_text[key.nameAt] == L';')
+            continue;   // a comment
+        if (!key.HasValue())
+            continue;
+        if (key.nameLength == 0)
+            break;   // in a names list an empty name ends the list
+        if (!take(key))
+            break;
+    }
+}
+
+BOOL CProfile::KeyNames(LPCSTR sectionName, const std::function<bool(const CString& name)>& take) const
 {
     const Section* section = FindSection(Wide(sectionName));
     if (!section)
         return FALSE;
-    for (const Key& key : section->keys) {
-        if (key.nameLength == 0 && !key.hasValue)
-            continue;
-        if (key.nameLength > 0 && m_text[key.nameAt] == L';')
-            continue;   // a comment
-        if (!key.hasValue)
-            continue;
-        if (key.nameLength == 0)
-            break;   // in a names list an empty name ends the list
-        names->push_back(Narrow(NameOf(key)));
-    }
+    ForEachListed(*section, [&](const Key& key) { return take(Narrow(NameOf(key))); });
     return TRUE;
 }
 
 CString CProfile::ValueOf(const Key* key, LPCSTR defaultValue) const
 {
-    if (!key || !key->hasValue)
+    if (!key || !key->HasValue())
         return defaultValue;
     std::wstring value = m_text.substr(key->valueAt, key->valueLength);
     // One pair of enclosing quotes, single or double, is taken off.
@@ -243,29 +278,51 @@ CString CProfile::Value(LPCSTR sectionName, LPCSTR keyName, LPCSTR defaultValue)
     if (!section)
         return defaultValue;
     // The first key of that name counts (a nameless one too).
-    for (const Key& key : section->keys) {
-        if (key.nameLength == wantedKey.size() && Upper(NameOf(key)) == wantedKey)
-            return ValueOf(&key, defaultValue);
+    const Key* keys = KeysOf(*section);
+    for (std::uint32_t i = 0; i < section->keyCount; ++i) {
+        if (keys[i].nameLength == wantedKey.size() && Upper(NameOf(keys[i])) == wantedKey)
+            return ValueOf(&keys[i], defaultValue);
     }
     return defaultValue;
 }
 
-BOOL CProfile::Entries(LPCSTR sectionName, std::vector<std::pair<CString, CString>>* entries,
+BOOL CProfile::Entries(LPCSTR sectionName, const std::function<bool(const CString& name, const CString& value)>& take,
                        LPCSTR defaultValue) const
 {
-    std::vector<CString> names;
-    if (!KeyNames(sectionName, &names))
+    const Section* section = FindSection(Wide(sectionName));
+    if (!section)
         return FALSE;
-    const Section* section = FindSection(Trimmed(Wide(sectionName)));
-    std::unordered_map<std::wstring, const Key*> firstOfName;
-    if (section) {
-        for (const Key& key : section->keys)
-            firstOfName.emplace(Upper(NameOf(key)), &key);
-    }
-    for (const CString& name : names) {
-        const auto found = firstOfName.find(Upper(Wide(name)));
-        entries->push_back(std::make_pair(name, ValueOf(found == firstOfName.end() ? nullptr : found->second,
-                                                        defaultValue)));
-    }
+    // The section's keys by name, ASCII letters' case ignored; among keys of
+    // one name, in file order, so that the first of a name is the first
+    // found. Four bytes a key, where a table of names would copy them all.
+    const Key* keys = KeysOf(*section);
+    const wchar_t* text = m_text.data();
+    const auto before = [text](const wchar_t* a, size_t cchA, const wchar_t* b, size_t cchB) {
+        const size_t cch = std::min(cchA, cchB);
+        for (size_t i = 0; i < cch; ++i) {
+            const wchar_t upperA = a[i] >= L'a' && a[i] <= L'z' ? static_cast<wchar_t>(a[i] - L'a' + L'A') : a[i];
+            const wchar_t upperB = b[i] >= L'a' && b[i] <= L'z' ? static_cast<wchar_t>(b[i] - L'a' + L'A') : b[i];
+            if (upperA != upperB)
+                return upperA < upperB;
+        }
+        return cchA < cchB;
+    };
+    std::vector<std::uint32_t> byName(section->keyCount);
+    std::iota(byName.begin(), byName.end(), 0u);
+    std::stable_sort(byName.begin(), byName.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return before(text + keys[a].nameAt, keys[a].nameLength, text + keys[b].nameAt, keys[b].nameLength);
+    });
+    ForEachListed(*section, [&](const Key& key) {
+        const CString name = Narrow(NameOf(key));
+        // The name is looked up as the caller reads it: in the ANSI code
+        // page, which may not hold every character of the file's.
+        const std::wstring wanted = Wide(name);
+        const auto first = std::lower_bound(byName.begin(), byName.end(), wanted, [&](std::uint32_t at, const std::wstring& w) {
+            return before(text + keys[at].nameAt, keys[at].nameLength, w.data(), w.size());
+        });
+        const bool found = first != byName.end() &&
+                           !before(wanted.data(), wanted.size(), text + keys[*first].nameAt, keys[*first].nameLength);
+        return take(name, ValueOf(found ? &keys[*first] : nullptr, defaultValue));
+    });
     return TRUE;
 }

@@ -3,8 +3,9 @@
 // GetPrivateProfileStringA gives, without reading the file once per key.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "framework/cstring.h"
@@ -33,35 +34,46 @@ public:
 
     // The key names of section in file order, as a names list gives them:
     // comments, lines without "=" and nameless lines left out, the list
-    // ending at a nameless key with a value. FALSE for a missing section.
-    BOOL KeyNames(LPCSTR section, std::vector<CString>* names) const;
+    // ending at a nameless key with a value. Each goes to take as it is
+    // found, until take returns false. FALSE for a missing section.
+    BOOL KeyNames(LPCSTR section, const std::function<bool(const CString& name)>& take) const;
     // The value of key in section, one pair of enclosing quotes taken off;
     // defaultValue for a missing section or key, or a line without "=".
     CString Value(LPCSTR section, LPCSTR key, LPCSTR defaultValue) const;
-    // KeyNames, each with its Value, in time proportional to the section.
-    BOOL Entries(LPCSTR section, std::vector<std::pair<CString, CString>>* entries, LPCSTR defaultValue) const;
+    // KeyNames, each with its Value, in time proportional to the section
+    // and its logarithm, and as take wants them.
+    BOOL Entries(LPCSTR section, const std::function<bool(const CString& name, const CString& value)>& take,
+                 LPCSTR defaultValue) const;
 
 private:
     // A key by where its name and value lie in the file's text, which the
     // profile keeps: ten thousand keys cost their text and little more.
     struct Key {
-        size_t nameAt = 0;
-        size_t nameLength = 0;
-        size_t valueAt = 0;
-        size_t valueLength = 0;
-        bool hasValue = false;
+        static const std::uint32_t kNoValue = 0xFFFFFFFFu;
+        std::uint32_t nameAt = 0;
+        std::uint32_t nameLength = 0;
+        std::uint32_t valueAt = kNoValue;   // kNoValue for a line without "="
+        std::uint32_t valueLength = 0;
+        bool HasValue() const { return valueAt != kNoValue; }
     };
+    // A section's keys are a run of the profile's one list of keys.
     struct Section {
         std::wstring name;
-        std::vector<Key> keys;
+        std::uint32_t firstKey = 0;
+        std::uint32_t keyCount = 0;
     };
 
     void Parse();
     const Section* FindSection(const std::wstring& name) const;
+    const Key* KeysOf(const Section& section) const { return m_keys.data() + section.firstKey; }
+    // The keys of section that its names list gives, in file order, to
+    // take until it returns false.
+    void ForEachListed(const Section& section, const std::function<bool(const Key&)>& take) const;
     std::wstring NameOf(const Key& key) const { return m_text.substr(key.nameAt, key.nameLength); }
     CString ValueOf(const Key* key, LPCSTR defaultValue) const;
 
     std::wstring m_text;   // the file's text, decoded
     std::vector<Section> m_sections;
+    std::vector<Key> m_keys;
     ProfileSource m_source;
 };

@@ -65,6 +65,8 @@ std::vector<Case> Cases()
         {"keys before any section", "k=0\r\n[S]\r\nk=1\r\n", {""}, {}},
         {"UTF-8 with its mark", "\xEF\xBB\xBF[S]\r\nk=\xC3\xA9t\xC3\xA9\r\n", {}, {}},
         {"UTF-16 with its mark", utf16, {}, {}},
+        // The first name reaches the caller as "k?", which is the second's.
+        {"UTF-8 names the code page lacks", "\xEF\xBB\xBF[S]\r\nk\xE4\xB8\x80=1\r\nk?=2\r\n", {}, {}},
         {"end-of-file mark", "[S]\r\nk=v\x1A\r\n\x1A", {}, {}},
         {"empty file", "", {"S"}, {"k"}},
     };
@@ -97,7 +99,10 @@ void ExpectSameAsPlatform(const Case& c, const std::string& path)
         SCOPED_TRACE("section [" + section + "]");
         const std::vector<std::string> platform = PlatformNames(path, section);
         std::vector<CString> names;
-        const BOOL found = profile.KeyNames(section.c_str(), &names);
+        const BOOL found = profile.KeyNames(section.c_str(), [&names](const CString& name) {
+            names.push_back(name);
+            return true;
+        });
         // A missing section gives the default as the platform's list.
         const std::vector<std::string> ours =
             found ? std::vector<std::string>(names.begin(), names.end()) : std::vector<std::string>{kDefault};
@@ -110,11 +115,18 @@ void ExpectSameAsPlatform(const Case& c, const std::string& path)
             SCOPED_TRACE("key \"" + key.substr(0, 40) + "\"");
             EXPECT_EQ(PlatformValue(path, section, key), std::string(profile.Value(section.c_str(), key.c_str(), kDefault)));
         }
-        std::vector<std::pair<CString, CString>> entries;
-        if (profile.Entries(section.c_str(), &entries, kDefault)) {
-            for (const auto& entry : entries)
-                EXPECT_EQ(PlatformValue(path, section, std::string(entry.first)), std::string(entry.second));
-        }
+        std::vector<std::string> entryNames;
+        profile.Entries(
+            section.c_str(),
+            [&](const CString& name, const CString& value) {
+                entryNames.push_back(std::string(name));
+                EXPECT_EQ(PlatformValue(path, section, std::string(name)), std::string(value));
+                return true;
+            },
+            kDefault);
+        // Entries gives the names the names list gives, each once.
+        if (found)
+            EXPECT_EQ(platform, entryNames);
     }
 }
 
