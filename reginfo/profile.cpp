@@ -7,14 +7,20 @@
 
 namespace {
 
+// The profile keeps the file's text in UTF-8, whatever its encoding on
+// disk: every character the reader's rules look at (line ends, blanks,
+// brackets, "=", ";" and the ASCII letters whose case it ignores) is a byte
+// of its own there, which no byte of another character can be taken for,
+// and a file of ASCII names takes half the room that UTF-16 would.
+
 // Blanks as the profile reader counts them: the ASCII white space, and ^Z
 // (a DOS end of file, found on old media).
-bool IsBlank(wchar_t ch)
+bool IsBlank(char ch)
 {
     return (ch >= 0x09 && ch <= 0x0d) || ch == 0x1a || ch == 0x20;
 }
 
-std::wstring Trimmed(const std::wstring& text)
+std::string Trimmed(const std::string& text)
 {
     size_t first = 0, last = text.size();
     while (first < last && IsBlank(text[first]))
@@ -24,24 +30,42 @@ std::wstring Trimmed(const std::wstring& text)
     return text.substr(first, last - first);
 }
 
+char UpperAscii(char ch)
+{
+    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
+
 // Names are matched with the ASCII letters' case ignored, as the profile
 // reader matches them; other letters must match exactly.
-std::wstring Upper(std::wstring text)
+std::string Upper(std::string text)
 {
-    for (wchar_t& ch : text) {
-        if (ch >= L'a' && ch <= L'z')
-            ch = static_cast<wchar_t>(ch - L'a' + L'A');
-    }
+    for (char& ch : text)
+        ch = UpperAscii(ch);
     return text;
 }
 
-bool SameNoCase(const std::wstring& a, const std::wstring& b)
+bool SameNoCase(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() && Upper(a) == Upper(b);
 }
 
-std::wstring Wide(LPCSTR text, UINT codePage = CP_ACP, int cb = -1)
+// Whether the name a (cbA bytes) sorts before b as names are matched.
+bool NameBefore(const char* a, size_t cbA, const char* b, size_t cbB)
 {
+    const size_t cb = std::min(cbA, cbB);
+    for (size_t i = 0; i < cb; ++i) {
+        const unsigned char upperA = static_cast<unsigned char>(UpperAscii(a[i]));
+        const unsigned char upperB = static_cast<unsigned char>(UpperAscii(b[i]));
+        if (upperA != upperB)
+            return upperA < upperB;
+    }
+    return cbA < cbB;
+}
+
+std::wstring Wide(LPCSTR text, int cb, UINT codePage)
+{
+    if (cb == 0)
+        return std::wstring();
     const int cch = MultiByteToWideChar(codePage, 0, text, cb, NULL, 0);
     if (cch <= 0)
         return std::wstring();
@@ -52,35 +76,92 @@ std::wstring Wide(LPCSTR text, UINT codePage = CP_ACP, int cb = -1)
     return wide;
 }
 
-CString Narrow(const std::wstring& wide)
+// Appends wide text to *pText in the code page given.
+void AppendEncoded(const wchar_t* wide, size_t cch, UINT codePage, std::string* pText)
 {
-    if (wide.empty())
-        return CString();
-    const int cb = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), NULL, 0, NULL, NULL);
+    if (cch == 0)
+        return;
+    const int cb = WideCharToMultiByte(codePage, 0, wide, static_cast<int>(cch), NULL, 0, NULL, NULL);
+    if (cb <= 0)
+        return;
+    const size_t at = pText->size();
+    pText->resize(at + static_cast<size_t>(cb));
+    WideCharToMultiByte(codePage, 0, wide, static_cast<int>(cch), &(*pText)[at], cb, NULL, NULL);
+}
+
+// ANSI text as the profile holds text.
+std::string Utf8OfAnsi(LPCSTR text)
+{
+    const std::wstring wide = Wide(text, -1, CP_ACP);
+    std::string utf8;
+    AppendEncoded(wide.data(), wide.size(), CP_UTF8, &utf8);
+    return utf8;
+}
+
+// The profile's text as the caller reads it: in the ANSI code page.
+CString AnsiOf(const std::string& utf8)
+{
+    const std::wstring wide = Wide(utf8.data(), static_cast<int>(utf8.size()), CP_UTF8);
     CString text;
+    if (wide.empty())
+        return text;
+    const int cb = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), NULL, 0, NULL, NULL);
     LPSTR buffer = text.GetBuffer(cb);
     WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), buffer, cb, NULL, NULL);
     text.ReleaseBuffer(cb);
     return text;
 }
 
-// The file's text: UTF-8 or UTF-16 (either byte order) when it starts with
-// its byte-order mark, else the ANSI code page.
-std::wstring DecodeText(const std::string& bytes)
+// Text is decoded a piece at a time, so that the file is never held in
+// UTF-16 whole: a piece of some 64 K code units that ends after a line
+// feed, which in every encoding the file may have is a code unit of its
+// own, never part of another character.
+const size_t kPieceUnits = 65536;
+
+// Where the piece of bytes from at ends.
+size_t PieceEnd(const std::string& bytes, size_t at)
+{
+    size_t end = std::min(bytes.size(), at + kPieceUnits);
+    while (end < bytes.size() && bytes[end - 1] != '\n')
+        ++end;
+    return end;
+}
+
+// The file's text in UTF-8: UTF-8 or UTF-16 (either byte order) when it
+// starts with its byte-order mark, else the ANSI code page.
+std::string DecodeText(const std::string& bytes)
 {
     const size_t cb = bytes.size();
     const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (cb >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
-        return Wide(bytes.data() + 3, CP_UTF8, static_cast<int>(cb - 3));
-    if (cb >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF))) {
+    const bool utf8 = cb >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF;
+    const bool utf16 = !utf8 && cb >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
+    std::string text;
+    text.reserve(cb);
+    if (utf16) {
         const bool swap = data[0] == 0xFE;
-        std::wstring text;
-        text.reserve((cb - 2) / 2);
-        for (size_t i = 2; i + 1 < cb; i += 2)
-            text += static_cast<wchar_t>(swap ? (data[i] << 8) | data[i + 1] : data[i] | (data[i + 1] << 8));
+        // An odd last byte is no character.
+        const size_t units = (cb - 2) / 2;
+        std::wstring piece;
+        for (size_t i = 0; i < units;) {
+            piece.clear();
+            while (i < units) {
+                const unsigned char* unit = data + 2 + 2 * i++;
+                const wchar_t ch = static_cast<wchar_t>(swap ? (unit[0] << 8) | unit[1] : unit[0] | (unit[1] << 8));
+                piece += ch;
+                if (ch == L'\n' && piece.size() >= kPieceUnits)
+                    break;
+            }
+            AppendEncoded(piece.data(), piece.size(), CP_UTF8, &text);
+        }
         return text;
     }
-    return cb == 0 ? std::wstring() : Wide(bytes.data(), CP_ACP, static_cast<int>(cb));
+    for (size_t at = utf8 ? 3 : 0; at < cb;) {
+        const size_t end = PieceEnd(bytes, at);
+        const std::wstring piece = Wide(bytes.data() + at, static_cast<int>(end - at), utf8 ? CP_UTF8 : CP_ACP);
+        AppendEncoded(piece.data(), piece.size(), CP_UTF8, &text);
+        at = end;
+    }
+    return text;
 }
 
 // The whole file's bytes, as CProfile::Read takes them in; *pSource, when
@@ -124,12 +205,12 @@ DWORD ReadProfileBytes(LPCSTR filePath, std::string* bytes, ProfileSource* pSour
 
 // How many lines text holds at most, as Parse splits it: a run of line
 // breaks, however long, ends one line.
-size_t LineCount(const std::wstring& text)
+size_t LineCount(const std::string& text)
 {
     size_t lines = 1;
     for (size_t i = 0; i < text.size(); ++i) {
-        const bool isBreak = text[i] == L'\n' || text[i] == L'\r';
-        const bool nextIsBreak = i + 1 < text.size() && (text[i + 1] == L'\n' || text[i + 1] == L'\r');
+        const bool isBreak = text[i] == '\n' || text[i] == '\r';
+        const bool nextIsBreak = i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r');
         lines += isBreak && !nextIsBreak;
     }
     return lines;
@@ -141,7 +222,7 @@ DWORD CProfile::Read(LPCSTR filePath)
 {
     m_sections.clear();
     std::vector<Key>().swap(m_keys);
-    std::wstring().swap(m_text);
+    std::string().swap(m_text);
     m_source = ProfileSource();
     std::string bytes;
     ProfileSource source;
@@ -152,7 +233,7 @@ DWORD CProfile::Read(LPCSTR filePath)
     std::string().swap(bytes);   // the raw copy goes before the parsed one is built
     // A key's place in the text is kept in 32 bits.
     if (m_text.size() >= Key::kNoValue) {
-        std::wstring().swap(m_text);
+        std::string().swap(m_text);
         return ERROR_FILE_TOO_LARGE;
     }
     m_source = source;
@@ -162,7 +243,7 @@ DWORD CProfile::Read(LPCSTR filePath)
 
 void CProfile::Parse()
 {
-    const std::wstring& text = m_text;
+    const std::string& text = m_text;
     // Every key is one line: the list is made as large as it can become
     // once, not grown to twice what it holds.
     m_keys.reserve(LineCount(text));
@@ -174,10 +255,10 @@ void CProfile::Parse()
     bool anyKey = false;
     while (next < end) {
         size_t start = next;
-        while (next < end && text[next] != L'\n' && text[next] != L'\r')
+        while (next < end && text[next] != '\n' && text[next] != '\r')
             ++next;
         size_t lineEnd = next;
-        while (next < end && (text[next] == L'\n' || text[next] == L'\r'))
+        while (next < end && (text[next] == '\n' || text[next] == '\r'))
             ++next;
         while (start < lineEnd && IsBlank(text[start]))
             ++start;
@@ -186,10 +267,10 @@ void CProfile::Parse()
         if (start >= lineEnd)
             continue;
 
-        if (text[start] == L'[') {
+        if (text[start] == '[') {
             // The name runs to the last "]"; a header without one is a key.
             size_t close = lineEnd - 1;
-            while (close > start && text[close] != L']')
+            while (close > start && text[close] != ']')
                 --close;
             if (close > start) {
                 Section section;
@@ -203,8 +284,8 @@ void CProfile::Parse()
 
         Key key;
         size_t nameEnd = lineEnd;
-        const size_t equals = text.find(L'=', start);
-        if (equals != std::wstring::npos && equals < lineEnd) {
+        const size_t equals = text.find('=', start);
+        if (equals != std::string::npos && equals < lineEnd) {
             size_t valueStart = equals + 1;
             nameEnd = equals;
             while (nameEnd > start && IsBlank(text[nameEnd - 1]))
@@ -226,7 +307,7 @@ void CProfile::Parse()
     }
 }
 
-const CProfile::Section* CProfile::FindSection(const std::wstring& name) const
+const CProfile::Section* CProfile::FindSection(const std::string& name) const
 {
     for (const Section& section : m_sections) {
         if (SameNoCase(section.name, name))
@@ -240,7 +321,7 @@ void CProfile::ForEachListed(const Section& section, const std::function<bool(co
     const Key* keys = KeysOf(section);
     for (std::uint32_t i = 0; i < section.keyCount; ++i) {
         const Key& key = keys[i];
-        if (key.nameLength > 0 && m_text[key.nameAt] == L';')
+        if (key.nameLength > 0 && m_text[key.nameAt] == ';')
             continue;   // a comment
         if (!key.HasValue())
             continue;
@@ -253,10 +334,10 @@ void CProfile::ForEachListed(const Section& section, const std::function<bool(co
 
 BOOL CProfile::KeyNames(LPCSTR sectionName, const std::function<bool(const CString& name)>& take) const
 {
-    const Section* section = FindSection(Wide(sectionName));
+    const Section* section = FindSection(Utf8OfAnsi(sectionName));
     if (!section)
         return FALSE;
-    ForEachListed(*section, [&](const Key& key) { return take(Narrow(NameOf(key))); });
+    ForEachListed(*section, [&](const Key& key) { return take(AnsiOf(NameOf(key))); });
     return TRUE;
 }
 
@@ -264,17 +345,17 @@ CString CProfile::ValueOf(const Key* key, LPCSTR defaultValue) const
 {
     if (!key || !key->HasValue())
         return defaultValue;
-    std::wstring value = m_text.substr(key->valueAt, key->valueLength);
+    std::string value = m_text.substr(key->valueAt, key->valueLength);
     // One pair of enclosing quotes, single or double, is taken off.
-    if (value.size() >= 2 && (value[0] == L'"' || value[0] == L'\'') && value.back() == value[0])
+    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
         value = value.substr(1, value.size() - 2);
-    return Narrow(value);
+    return AnsiOf(value);
 }
 
 CString CProfile::Value(LPCSTR sectionName, LPCSTR keyName, LPCSTR defaultValue) const
 {
-    const std::wstring wantedKey = Upper(Trimmed(Wide(keyName)));
-    const Section* section = FindSection(Trimmed(Wide(sectionName)));
+    const std::string wantedKey = Upper(Trimmed(Utf8OfAnsi(keyName)));
+    const Section* section = FindSection(Trimmed(Utf8OfAnsi(sectionName)));
     if (!section)
         return defaultValue;
     // The first key of that name counts (a nameless one too).
@@ -289,39 +370,29 @@ CString CProfile::Value(LPCSTR sectionName, LPCSTR keyName, LPCSTR defaultValue)
 BOOL CProfile::Entries(LPCSTR sectionName, const std::function<bool(const CString& name, const CString& value)>& take,
                        LPCSTR defaultValue) const
 {
-    const Section* section = FindSection(Wide(sectionName));
+    const Section* section = FindSection(Utf8OfAnsi(sectionName));
     if (!section)
         return FALSE;
     // The section's keys by name, ASCII letters' case ignored; among keys of
     // one name, in file order, so that the first of a name is the first
     // found. Four bytes a key, where a table of names would copy them all.
     const Key* keys = KeysOf(*section);
-    const wchar_t* text = m_text.data();
-    const auto before = [text](const wchar_t* a, size_t cchA, const wchar_t* b, size_t cchB) {
-        const size_t cch = std::min(cchA, cchB);
-        for (size_t i = 0; i < cch; ++i) {
-            const wchar_t upperA = a[i] >= L'a' && a[i] <= L'z' ? static_cast<wchar_t>(a[i] - L'a' + L'A') : a[i];
-            const wchar_t upperB = b[i] >= L'a' && b[i] <= L'z' ? static_cast<wchar_t>(b[i] - L'a' + L'A') : b[i];
-            if (upperA != upperB)
-                return upperA < upperB;
-        }
-        return cchA < cchB;
-    };
+    const char* text = m_text.data();
     std::vector<std::uint32_t> byName(section->keyCount);
     std::iota(byName.begin(), byName.end(), 0u);
     std::stable_sort(byName.begin(), byName.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return before(text + keys[a].nameAt, keys[a].nameLength, text + keys[b].nameAt, keys[b].nameLength);
+        return NameBefore(text + keys[a].nameAt, keys[a].nameLength, text + keys[b].nameAt, keys[b].nameLength);
     });
     ForEachListed(*section, [&](const Key& key) {
-        const CString name = Narrow(NameOf(key));
+        const CString name = AnsiOf(NameOf(key));
         // The name is looked up as the caller reads it: in the ANSI code
         // page, which may not hold every character of the file's.
-        const std::wstring wanted = Wide(name);
-        const auto first = std::lower_bound(byName.begin(), byName.end(), wanted, [&](std::uint32_t at, const std::wstring& w) {
-            return before(text + keys[at].nameAt, keys[at].nameLength, w.data(), w.size());
+        const std::string wanted = Utf8OfAnsi(name);
+        const auto first = std::lower_bound(byName.begin(), byName.end(), wanted, [&](std::uint32_t at, const std::string& w) {
+            return NameBefore(text + keys[at].nameAt, keys[at].nameLength, w.data(), w.size());
         });
         const bool found = first != byName.end() &&
-                           !before(wanted.data(), wanted.size(), text + keys[*first].nameAt, keys[*first].nameLength);
+                           !NameBefore(wanted.data(), wanted.size(), text + keys[*first].nameAt, keys[*first].nameLength);
         return take(name, ValueOf(found ? &keys[*first] : nullptr, defaultValue));
     });
     return TRUE;

@@ -58,21 +58,21 @@ private:
     };
     // A section's keys are a run of the profile's one list of keys.
     struct Section {
-        std::wstring name;
+        std::string name;   // UTF-8, as the text
         std::uint32_t firstKey = 0;
         std::uint32_t keyCount = 0;
     };
 
     void Parse();
-    const Section* FindSection(const std::wstring& name) const;
+    const Section* FindSection(const std::string& name) const;
     const Key* KeysOf(const Section& section) const { return m_keys.data() + section.firstKey; }
     // The keys of section that its names list gives, in file order, to
     // take until it returns false.
     void ForEachListed(const Section& section, const std::function<bool(const Key&)>& take) const;
-    std::wstring NameOf(const Key& key) const { return m_text.substr(key.nameAt, key.nameLength); }
+    std::string NameOf(const Key& key) const { return m_text.substr(key.nameAt, key.nameLength); }
     CString ValueOf(const Key* key, LPCSTR defaultValue) const;
 
-    std::wstring m_text;   // the file's text, decoded
+    std::string m_text;   // the file's text, decoded, in UTF-8
     std::vector<Section> m_sections;
     std::vector<Key> m_keys;
     ProfileSource m_source;

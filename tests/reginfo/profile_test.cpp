@@ -47,6 +47,19 @@ std::vector<Case> Cases()
     const std::string longValue(100000, 'v');
     const std::string longName(3000, 'n');
     const std::string utf16 = std::string("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\xE9\0\r\0\n\0", 20);
+    // Longer than the pieces the reader decodes at a time (64 K code units);
+    // in UTF-8, of characters of two bytes, which a piece must not split.
+    std::string many = "[S]\r\n", manyUtf8 = "\xEF\xBB\xBF[S]\r\n", manyUtf16 = "\xFF\xFE";
+    for (int i = 0; i < 700; ++i) {
+        const std::string name = "key" + std::to_string(i) + "=";
+        many += name + std::string(100, '\xE9') + "\r\n";
+        manyUtf8 += name;
+        for (int j = 0; j < 100; ++j)
+            manyUtf8 += "\xC3\xA9";
+        manyUtf8 += "\r\n";
+    }
+    for (char ch : many)
+        manyUtf16 += std::string{ch, '\0'};
     return {
         {"quotes", "[S]\r\na=\"quoted\"\r\nb='single'\r\nc=\"mixed'\r\nd=\"\r\ne=\"\"\r\nf=\"a\";\"b\"\r\n"
                    "g= \"spaced\" \r\nh=\"inner \"q\" text\"\r\n",
@@ -67,6 +80,9 @@ std::vector<Case> Cases()
         {"UTF-16 with its mark", utf16, {}, {}},
         // The first name reaches the caller as "k?", which is the second's.
         {"UTF-8 names the code page lacks", "\xEF\xBB\xBF[S]\r\nk\xE4\xB8\x80=1\r\nk?=2\r\n", {}, {}},
+        {"many lines", many, {}, {}},
+        {"many lines in UTF-8", manyUtf8, {}, {}},
+        {"many lines in UTF-16", manyUtf16, {}, {}},
         {"end-of-file mark", "[S]\r\nk=v\x1A\r\n\x1A", {}, {}},
         {"empty file", "", {"S"}, {"k"}},
     };
@@ -125,8 +141,9 @@ void ExpectSameAsPlatform(const Case& c, const std::string& path)
             },
             kDefault);
         // Entries gives the names the names list gives, each once.
-        if (found)
+        if (found) {
             EXPECT_EQ(platform, entryNames);
+        }
     }
 }
 
