@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "common/sha256.h"
 
@@ -127,6 +128,15 @@ size_t PieceEnd(const std::string& bytes, size_t at)
     return end;
 }
 
+// The text without the room a string that grew keeps beyond an eighth
+// of it, for the profile keeps it to the run's end.
+std::string Fitted(std::string text)
+{
+    if (text.capacity() - text.size() > text.size() / 8)
+        text.shrink_to_fit();
+    return text;
+}
+
 // The file's text in UTF-8: UTF-8 or UTF-16 (either byte order) when it
 // starts with its byte-order mark, else the ANSI code page.
 std::string DecodeText(const std::string& bytes)
@@ -136,7 +146,9 @@ std::string DecodeText(const std::string& bytes)
     const bool utf8 = cb >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF;
     const bool utf16 = !utf8 && cb >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
     std::string text;
-    text.reserve(cb);
+    // As many bytes as the file's characters: more only where some take two
+    // or three in UTF-8, for which the text grows.
+    text.reserve(utf16 ? cb / 2 : cb);
     if (utf16) {
         const bool swap = data[0] == 0xFE;
         // An odd last byte is no character.
@@ -153,7 +165,7 @@ std::string DecodeText(const std::string& bytes)
             }
             AppendEncoded(piece.data(), piece.size(), CP_UTF8, &text);
         }
-        return text;
+        return Fitted(std::move(text));
     }
     for (size_t at = utf8 ? 3 : 0; at < cb;) {
         const size_t end = PieceEnd(bytes, at);
@@ -161,7 +173,7 @@ std::string DecodeText(const std::string& bytes)
         AppendEncoded(piece.data(), piece.size(), CP_UTF8, &text);
         at = end;
     }
-    return text;
+    return Fitted(std::move(text));
 }
 
 // The whole file's bytes, as CProfile::Read takes them in; *pSource, when
