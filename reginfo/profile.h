@@ -25,8 +25,9 @@ public:
     // Reads the whole file as the profile reader opens it (others may go on
     // reading and writing it meanwhile) and parses it: ERROR_SUCCESS, or the
     // Win32 code of the open or read that failed (a sharing or lock
-    // violation when another program holds it, ERROR_ACCESS_DENIED), which
-    // leaves the profile without sections.
+    // violation when another program holds it, ERROR_ACCESS_DENIED), or
+    // ERROR_FILE_TOO_LARGE for a text of 4 GiB or more, which the keys'
+    // places cannot hold; a failed read leaves the profile without sections.
     DWORD Read(LPCSTR filePath);
     // What the last read took in; empty before a read and after one that
     // failed.
