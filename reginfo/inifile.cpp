@@ -42,35 +42,35 @@ BOOL IniKeyNames(const CProfile& file, CStringList* names, LPCSTR section)
     // The names go straight into the list: a section of ten thousand files
     // is not held twice.
     BOOL any = FALSE;
-    BOOL refused = FALSE;
+    BOOL stopped = FALSE;
     const BOOL found = file.KeyNames(section, [&](const CString& name) {
         if (!any && IsEmptyMark(name)) {
-            refused = TRUE;
+            stopped = TRUE;
             return false;
         }
         any = TRUE;
         names->AddTail(name);
         return true;
     });
-    return found && any && !refused;
+    return found && any && !stopped;
 }
 
 BOOL IniEntries(const CProfile& file, CObList* entries, LPCSTR section)
 {
     BOOL any = FALSE;
-    BOOL refused = FALSE;
+    BOOL stopped = FALSE;
     const BOOL found = file.Entries(
         section,
         [&](const CString& name, const CString& value) {
             if (!any && IsEmptyMark(name)) {
-                refused = TRUE;
+                stopped = TRUE;
                 return false;
             }
             // The entries appended so far stay in the list; its owner
             // deletes them.
             std::unique_ptr<CIniEntry> entry(new (std::nothrow) CIniEntry);
             if (!entry) {
-                refused = TRUE;
+                stopped = TRUE;
                 return false;
             }
             any = TRUE;
@@ -81,7 +81,7 @@ BOOL IniEntries(const CProfile& file, CObList* entries, LPCSTR section)
             return true;
         },
         kIniEmpty);
-    return found && any && !refused;
+    return found && any && !stopped;
 }
 
 std::vector<CString> SplitListItems(const CString& list)
